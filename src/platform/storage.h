@@ -1,0 +1,127 @@
+#pragma once
+// The data folder, files, and JSON for plain records and scene data.
+//
+// Data folder: $XDG_DATA_HOME/palmclash (default ~/.local/share/palmclash),
+// created 0700; --data-dir overrides. The state folder (log, analytics sinks)
+// is $XDG_STATE_HOME/palmclash, or the data folder under --data-dir.
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+using Json = nlohmann::ordered_json;
+
+/// Result of a file operation: ok, or a one-line reason.
+struct FileResult {
+  bool ok = true;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  /// Folder of the save file; exists when this returns.
+  virtual std::string DataFolder() const = 0;
+  /// Folder of logs and analytics sinks; exists when this returns.
+  virtual std::string StateFolder() const = 0;
+
+  virtual bool Exists(const std::string& path) const = 0;
+  /// Whole file as bytes; nullopt when missing or unreadable (reason in `error`).
+  virtual std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr) const = 0;
+  /// Crash-safe replace: writes a temporary file (0600) in the same folder,
+  /// flushes and syncs it, then renames it over `path`. On failure the old
+  /// file is untouched. With `backupPath`, the previous file is kept there.
+  virtual FileResult WriteFileAtomic(const std::string& path, std::string_view data,
+                                     const std::string& backupPath = {}) = 0;
+  /// Appends one line (adds the newline). For JSON-lines sinks.
+  virtual FileResult AppendLine(const std::string& path, std::string_view line) = 0;
+  virtual FileResult Rename(const std::string& from, const std::string& to) = 0;
+};
+
+/// Limits for JSON from outside (save file, remote variables, scene overrides).
+struct JsonLimits {
+  size_t maxBytes = 4 * 1024 * 1024;
+  int maxDepth = 64;
+};
+/// Parses untrusted text within the limits; nullopt and a reason otherwise.
+std::optional<Json> ParseJsonLimited(std::string_view text, const JsonLimits& limits = {},
+                                     std::string* error = nullptr);
+
+// --- Scene data ---
+
+/// A bad scene data file: where (file and key path) and what is wrong.
+/// The app reports what() as one line and exits with status 2.
+class DataError : public std::runtime_error {
+ public:
+  DataError(const std::string& file, const std::string& keyPath, const std::string& problem);
+  const std::string& File() const { return file_; }
+  const std::string& KeyPath() const { return keyPath_; }
+ private:
+  std::string file_, keyPath_;
+};
+
+/// A checked view of one JSON value in a scene data file. Every read names
+/// the key path, so a wrong type or a missing key throws a DataError that
+/// says exactly where: "assets/scene/power.json: levelupPower: expected a number".
+class DataNode {
+ public:
+  DataNode(const Json* value, std::string file, std::string path);
+
+  const std::string& Path() const { return path_; }
+  const std::string& File() const { return file_; }
+  bool Has(std::string_view key) const;
+  DataNode operator[](std::string_view key) const;  ///< required key
+  DataNode operator[](size_t index) const;          ///< required element
+  size_t Size() const;                              ///< array length (throws if not an array)
+  std::vector<std::string> Keys() const;            ///< object keys (throws if not an object)
+
+  int32_t Int() const;
+  float Float() const;
+  double Double() const;
+  bool Bool() const;
+  std::string String() const;
+  /// Optional members: the fallback when the key is absent, a DataError when present but wrong.
+  int32_t Int(std::string_view key, int32_t fallback) const;
+  float Float(std::string_view key, float fallback) const;
+  bool Bool(std::string_view key, bool fallback) const;
+  std::string String(std::string_view key, std::string fallback) const;
+
+  /// Raises a DataError at this node (for range and consistency checks).
+  [[noreturn]] void Fail(const std::string& problem) const;
+  const Json& Raw() const { return *value_; }
+
+ private:
+  const Json* value_;
+  std::string file_, path_;
+};
+
+/// All of assets/scene/*.json, with an optional override deep-merged over it.
+/// The override is one JSON object whose keys are file names without ".json"
+/// ({"power": {"levelupPower": 2}}); objects merge key by key, anything else
+/// replaces.
+class SceneData {
+ public:
+  /// Loads every *.json in `folder`. Throws DataError on unreadable or malformed files.
+  static SceneData Load(const std::string& folder, const std::string& overrideFile = {});
+  /// Root of the named file ("power" for power.json). Throws DataError when absent.
+  DataNode File(std::string_view name) const;
+  bool HasFile(std::string_view name) const;
+  /// Merges `patch` over the data (tests use it to set example values).
+  void Merge(const Json& patch);
+
+ private:
+  std::string folder_;
+  Json files_ = Json::object();
+};
+
+/// Deep merge: objects key by key, anything else replaced by `patch`.
+void JsonMergeInto(Json& target, const Json& patch);
+
+}  // namespace pc
