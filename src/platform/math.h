@@ -95,6 +95,13 @@ struct Quat {
   static float Angle(const Quat& a, const Quat& b);  ///< degrees between two rotations
 };
 
+/// A half-line: origin plus a unit direction.
+struct Ray {
+  Vec3 origin{};
+  Vec3 direction{0, 0, 1};
+  Vec3 At(float distance) const { return origin + direction * distance; }
+};
+
 /// Linear colour, components 0..1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
