@@ -1,0 +1,153 @@
+#include "engine/audio/audio_sdl.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/audio_null.h"
+#include "platform/log.h"
+
+namespace pc {
+namespace {
+
+// 512 frames is about 12 ms at 44.1 kHz: a slap must land with the hand.
+constexpr int kBufferFrames = 512;
+
+int MixerVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(std::string* error) {
+  auto fail = [&](const char* what) -> std::unique_ptr<SdlMixerAudioDevice> {
+    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("SDL audio");
+  if (Mix_OpenAudio(AudioClip::kRate44k, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    auto result = fail("Mix_OpenAudio");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return result;
+  }
+  std::unique_ptr<SdlMixerAudioDevice> device(new SdlMixerAudioDevice());
+  Mix_QuerySpec(&device->frequency_, &device->format_, &device->outputChannels_);
+  Mix_AllocateChannels(kMaxVoices);
+  return device;
+}
+
+SdlMixerAudioDevice::~SdlMixerAudioDevice() {
+  Mix_HaltChannel(-1);
+  for (auto& [id, c] : chunks_) Mix_FreeChunk(c.chunk);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlMixerAudioDevice::ChunkFor(const AudioClipPtr& clip) {
+  if (auto it = chunks_.find(clip->Id()); it != chunks_.end()) return it->second.chunk;
+
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip->Channels()), clip->SampleRate(),
+                        format_, static_cast<Uint8>(outputChannels_), frequency_) < 0) {
+    Log("audio: cannot convert clip \"" + clip->Name() + "\": " + SDL_GetError());
+    return nullptr;
+  }
+  auto samples = clip->Samples();
+  Chunk c;
+  c.clip = clip;
+  cvt.len = static_cast<int>(samples.size_bytes());
+  c.data.resize(static_cast<size_t>(cvt.len) * cvt.len_mult);
+  std::memcpy(c.data.data(), samples.data(), samples.size_bytes());
+  cvt.buf = c.data.data();
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    Log("audio: cannot convert clip \"" + clip->Name() + "\": " + SDL_GetError());
+    return nullptr;
+  }
+  c.data.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+  // QuickLoad keeps our buffer (no copy); the Chunk owns it until freed.
+  c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+  if (!c.chunk) {
+    Log("audio: cannot load clip \"" + clip->Name() + "\": " + Mix_GetError());
+    return nullptr;
+  }
+  return chunks_.emplace(clip->Id(), std::move(c)).first->second.chunk;
+}
+
+int SdlMixerAudioDevice::FreeChannel() {
+  for (int ch = 0; ch < kMaxVoices; ++ch) {
+    bool ours = false;
+    for (const auto& v : voices_.All()) ours |= v.channel == ch;
+    if (!ours && !Mix_Playing(ch)) return ch;
+  }
+  // Every channel busy: the oldest voice makes room, as a new slap matters more.
+  if (const Voice* oldest = voices_.Oldest()) {
+    int ch = oldest->channel;
+    uint64_t serial = oldest->serial;
+    voices_.RemoveIf([&](const Voice& v) { return v.serial == serial; }, [&](const Voice& v) { Retire(v); });
+    return ch;
+  }
+  return -1;
+}
+
+void SdlMixerAudioDevice::Retire(const Voice& v) {
+  if (v.channel >= 0) Mix_HaltChannel(v.channel);
+}
+
+void SdlMixerAudioDevice::StartVoice(const PlayRequest& request, float volume) {
+  Mix_Chunk* chunk = ChunkFor(request.clip);
+  if (!chunk) return;
+  int ch = FreeChannel();
+  if (ch < 0) return;
+  // Volume first, so the first buffer already plays at the right level.
+  Mix_Volume(ch, MixerVolume(volume));
+  if (Mix_PlayChannel(ch, chunk, 0) < 0) {
+    Log(std::string("audio: cannot play \"") + request.clip->Name() + "\": " + Mix_GetError());
+    return;
+  }
+  voices_.Add({.sourceId = request.sourceId, .clip = request.clip,
+               .volumeScale = ClampVolume(request.volumeScale), .volume = volume, .channel = ch});
+}
+
+void SdlMixerAudioDevice::StopSource(uint64_t sourceId) {
+  voices_.RemoveIf([&](const Voice& v) { return v.sourceId == sourceId; }, [&](const Voice& v) { Retire(v); });
+}
+
+void SdlMixerAudioDevice::SetSourceVolume(uint64_t sourceId, float volume) {
+  voices_.SetSourceVolume(sourceId, volume, [](const Voice& v) { Mix_Volume(v.channel, MixerVolume(v.volume)); });
+}
+
+void SdlMixerAudioDevice::SetPaused(bool paused) {
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
+int SdlMixerAudioDevice::ChannelVolumeOf(uint64_t sourceId) const {
+  for (const auto& v : voices_.All())
+    if (v.sourceId == sourceId) return Mix_Volume(v.channel, -1);
+  return -1;
+}
+
+void SdlMixerAudioDevice::Update(World&) {
+  // Paused channels still count as playing, so pausing keeps every voice.
+  voices_.RemoveIf([](const Voice& v) { return !Mix_Playing(v.channel); }, [](const Voice&) {});
+  std::erase_if(chunks_, [&](auto& entry) {
+    if (!entry.second.clip.expired()) return false;
+    Mix_FreeChunk(entry.second.chunk);
+    return true;
+  });
+}
+
+std::unique_ptr<AudioDevice> CreateDesktopAudio() {
+  std::string error;
+  if (auto device = SdlMixerAudioDevice::Open(&error)) {
+    Log("audio: " + std::to_string(device->Frequency()) + " Hz, " + std::to_string(device->OutputChannels()) +
+        " channels, " + SDL_GetCurrentAudioDriver());
+    return device;
+  }
+  Log("audio: no sound device (" + error + "); playing silently");
+  return CreateNullAudio();
+}
+
+}  // namespace pc

@@ -1,0 +1,16 @@
+#pragma once
+// The game's sound clips, made from code at 44.1 kHz. audio::SynthClip serves
+// them cached; RenderClip makes a fresh copy every call (tools and tests).
+#include <string_view>
+
+#include "platform/audio.h"
+
+namespace pc::synth {
+
+constexpr int kSampleRate = AudioClip::kRate44k;
+
+/// A newly synthesised clip, or nullptr for an unknown name. Takes a few
+/// milliseconds for the longer clips.
+AudioClipPtr RenderClip(std::string_view name);
+
+}  // namespace pc::synth
