@@ -133,6 +133,7 @@ class Mesh {
   uint64_t Id() const { return id_; }
 
   Mesh();
+  /// Leaves the id in TakeReleasedMeshIds() so the GL backend frees its buffers.
   ~Mesh();
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
@@ -166,6 +167,9 @@ class Mesh {
   uint64_t id_;
   void ComputeBounds() const;
 };
+
+/// Ids of meshes destroyed since the last call (drained by the GL backend).
+std::vector<uint64_t> TakeReleasedMeshIds();
 
 // --- Materials ---
 
@@ -404,6 +408,8 @@ struct ParticleSystemDef {
   /// towards the centre (an aura being drawn in).
   bool outwards = true;
   Space space = Space::World;
+  /// Glow: a soft round dot (sparks, auras). Square: a flat card (confetti).
+  enum class Sprite { Glow, Square } sprite = Sprite::Glow;
   Material::Blend blend = Material::Blend::Additive;
   uint32_t seed = 1;           ///< same seed, same particles (headless runs are reproducible)
 };

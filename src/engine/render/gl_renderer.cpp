@@ -1,0 +1,709 @@
+#include "engine/render/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/render/gl_shaders.h"
+#include "engine/render/png_file.h"
+
+namespace pc {
+namespace {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint64_t version = 0;
+  GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+  GLuint tex = 0;
+  uint64_t version = 0;
+};
+
+struct GpuTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  uint64_t version = 0;
+  int width = 0, height = 0;
+};
+
+/// Per-instance data of the mesh pipeline: model matrix columns and colour.
+struct Instance {
+  float model[16];
+  float color[4];
+};
+
+struct ParticleVertex {
+  Vec3 position;
+  Color color;
+  Vec3 uv;  // u, v, look (0 glow, 1 square)
+};
+
+struct BatchKey {
+  uint64_t mesh;
+  int blend;
+  int shading;
+  float rim;
+  bool operator<(const BatchKey& o) const {
+    return std::tie(blend, shading, rim, mesh) < std::tie(o.blend, o.shading, o.rim, o.mesh);
+  }
+};
+
+struct Batch {
+  const Mesh* mesh = nullptr;
+  std::vector<Instance> instances;
+  size_t offset = 0;  // first instance in the frame's instance buffer
+};
+
+void DeleteTarget(GpuTarget& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = {};
+}
+
+void SetBlend(Material::Blend blend) {
+  switch (blend) {
+    case Material::Blend::Opaque:
+      glDisable(GL_BLEND);
+      break;
+    case Material::Blend::Alpha:
+      glEnable(GL_BLEND);
+      // Alpha accumulates too, so a transparent render texture keeps what was drawn on it.
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Material::Blend::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+      break;
+  }
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  struct LitProgram {
+    GLuint id = 0;
+    GLint viewProj, lightDir, lightColor, ambient, cameraPos, rim, lit, fog, fogColor;
+  } lit;
+  struct {
+    GLuint id = 0;
+    GLint invViewProj, cameraPos, skyTint, ground;
+  } sky;
+  struct {
+    GLuint id = 0;
+    GLint viewProj;
+  } blob, particle;
+  struct {
+    GLuint id = 0;
+    GLint screen, texture;
+  } ui;
+
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  std::unordered_map<uint64_t, GpuTarget> targets;
+  GpuTarget frame;
+  GLuint instanceVbo = 0, particleVao = 0, particleVbo = 0, particleIbo = 0;
+  GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, emptyVao = 0, white = 0;
+  std::shared_ptr<Mesh> blobQuad = Mesh::Plane(1, 1);
+
+  UiDrawList ui_list;
+  std::function<void()> present;
+  int drawableW = 540, drawableH = 960;
+  RenderSettings* settings = nullptr;
+  RenderStats* stats = nullptr;
+
+  // Frame scratch, kept to avoid reallocating every frame.
+  std::map<BatchKey, Batch> batches;
+  std::vector<Instance> instanceData;
+  std::vector<ParticleVertex> particleVerts;
+  std::vector<uint32_t> particleIdx;
+
+  ~Impl() {
+    for (auto& [id, m] : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
+    for (auto& [id, t] : targets) DeleteTarget(t);
+    DeleteTarget(frame);
+    GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo, uiIbo};
+    glDeleteBuffers(5, buffers);
+    GLuint vaos[] = {particleVao, uiVao, emptyVao};
+    glDeleteVertexArrays(3, vaos);
+    glDeleteTextures(1, &white);
+    for (GLuint p : {lit.id, sky.id, blob.id, particle.id, ui.id}) glDeleteProgram(p);
+  }
+
+  // --- GPU copies of engine objects ---
+
+  GpuMesh& Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes[mesh.Id()];
+    if (g.version == mesh.Version()) return g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glEnableVertexAttribArray(gl::kPosition);
+      glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+      glEnableVertexAttribArray(gl::kNormal);
+      glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      glEnableVertexAttribArray(gl::kColor);
+      glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+      for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(gl::kModel0 + i);
+        glVertexAttribDivisor(gl::kModel0 + i, 1);
+      }
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex), mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t), mesh.indices.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    g.version = mesh.Version();
+    return g;
+  }
+
+  GLuint Upload(const Texture& tex) {
+    GpuTexture& g = textures[tex.Id()];
+    if (g.version == tex.Version()) return g.tex;
+    if (!g.tex) glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    // Our pictures are stored top row first; GL wants the bottom row first.
+    const int w = tex.Width(), h = tex.Height();
+    std::vector<uint8_t> flipped(tex.Pixels().size());
+    for (int y = 0; y < h; ++y)
+      std::copy_n(&tex.Pixels()[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &flipped[static_cast<size_t>(y) * w * 4]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    GLint filter = tex.FilterMode() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.version = tex.Version();
+    return g.tex;
+  }
+
+  static bool BuildTarget(GpuTarget& t, int w, int h, bool depth) {
+    DeleteTarget(t);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+      glGenRenderbuffers(1, &t.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    t.width = w;
+    t.height = h;
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // A fresh target starts clear, so a texture shown before its camera ran is transparent.
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return ok;
+  }
+
+  GpuTarget& Target(const RenderTexture& rt) {
+    GpuTarget& t = targets[rt.Id()];
+    if (t.version != rt.Version() || t.width != rt.Width() || t.height != rt.Height()) {
+      BuildTarget(t, rt.Width(), rt.Height(), rt.DepthBits() > 0);
+      t.version = rt.Version();
+    }
+    return t;
+  }
+
+  void EnsureFrame() {
+    if (frame.fbo && frame.width == drawableW && frame.height == drawableH) return;
+    BuildTarget(frame, drawableW, drawableH, true);
+  }
+
+  void FreeReleased() {
+    for (uint64_t id : TakeReleasedMeshIds()) {
+      auto it = meshes.find(id);
+      if (it == meshes.end()) continue;
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      meshes.erase(it);
+    }
+    for (uint64_t id : TakeReleasedTextureIds()) {
+      if (auto it = textures.find(id); it != textures.end()) {
+        glDeleteTextures(1, &it->second.tex);
+        textures.erase(it);
+      }
+      if (auto it = targets.find(id); it != targets.end()) {
+        DeleteTarget(it->second);
+        targets.erase(it);
+      }
+    }
+  }
+
+  // --- One camera ---
+
+  void DrawCamera(World& world, Camera& cam, GpuTarget& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Mat4 view = cam.ViewMatrix();
+    const Mat4 viewProj = cam.ProjectionMatrix() * view;
+    const Vec3 camPos = cam.transform().Position();
+    const uint32_t mask = cam.CullingMask();
+    ++stats->cameras;
+
+    switch (cam.GetClearFlags()) {
+      case Camera::ClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawSky(cam, viewProj, camPos);
+        break;
+      case Camera::ClearFlags::SolidColor: {
+        Color c = cam.BackgroundColor();
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      }
+      case Camera::ClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+      case Camera::ClearFlags::Nothing:
+        break;
+    }
+
+    // Gather renderers into instanced batches.
+    for (auto& [k, b] : batches) b.instances.clear();
+    std::vector<Instance> blobs;
+    const Light* light = nullptr;
+    for (Light* l : world.FindComponents<Light>())
+      if (l->Enabled()) { light = l; break; }
+    Vec3 lightDir = light ? light->transform().Forward() : Vec3{0.35f, -1.0f, 0.45f}.Normalized();
+    const bool shadows = !light || light->Shadows();
+    const RenderSettings& rs = *settings;
+
+    for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
+      if (!r->Enabled() || !r->GetMesh()) continue;
+      if (!(mask & (1u << (r->gameObject().Layer() & 31)))) continue;
+      const Material& mat = r->GetMaterial();
+      BatchKey key{r->GetMesh()->Id(), static_cast<int>(mat.GetBlend()), static_cast<int>(mat.GetShading()),
+                   mat.RimStrength()};
+      Batch& b = batches[key];
+      b.mesh = r->GetMesh().get();
+      Instance inst;
+      Mat4 m = r->transform().LocalToWorld();
+      std::copy_n(m.m, 16, inst.model);
+      Color c = mat.Color();
+      inst.color[0] = c.r; inst.color[1] = c.g; inst.color[2] = c.b; inst.color[3] = c.a;
+      b.instances.push_back(inst);
+
+      if (shadows && r->CastShadows() && lightDir.y < -0.05f) {
+        Vec3 mn = r->GetMesh()->BoundsMin(), mx = r->GetMesh()->BoundsMax();
+        Vec3 centre = m.TransformPoint((mn + mx) * 0.5f);
+        Vec3 scale = r->transform().LossyScale();
+        float radius = r->ShadowRadius() > 0 ? r->ShadowRadius()
+                                             : 0.6f * std::max(std::fabs((mx.x - mn.x) * scale.x), std::fabs((mx.z - mn.z) * scale.z));
+        float height = centre.y - rs.shadowPlaneHeight;
+        if (height < -0.01f) continue;  // below the ground: nothing to land on
+        Vec3 ground = centre + lightDir * (height / -lightDir.y);
+        // Higher objects throw fainter, wider blobs.
+        float fade = std::clamp(1.0f - height / 6.0f, 0.15f, 1.0f);
+        float size = radius * 2 * (1 + height * 0.08f);
+        Mat4 bm = Mat4::TRS({ground.x, rs.shadowPlaneHeight + 0.01f, ground.z}, Quat{}, {size, 1, size});
+        Instance bi;
+        std::copy_n(bm.m, 16, bi.model);
+        bi.color[0] = bi.color[1] = bi.color[2] = 0;
+        bi.color[3] = rs.shadowStrength * fade;
+        blobs.push_back(bi);
+      }
+    }
+
+    // One upload for every instance of this camera.
+    instanceData.clear();
+    for (auto& [k, b] : batches) {
+      b.offset = instanceData.size();
+      instanceData.insert(instanceData.end(), b.instances.begin(), b.instances.end());
+    }
+    size_t blobOffset = instanceData.size();
+    instanceData.insert(instanceData.end(), blobs.begin(), blobs.end());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, instanceData.size() * sizeof(Instance), instanceData.data(), GL_STREAM_DRAW);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+
+    glUseProgram(lit.id);
+    glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(lit.lightDir, lightDir.x, lightDir.y, lightDir.z);
+    Color lc = light ? light->Color() : Color::Hex(0xfff4e5);
+    float li = light ? light->Intensity() : 1.0f;
+    glUniform3f(lit.lightColor, lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(lit.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    glUniform3f(lit.cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform4f(lit.fog, rs.fog ? float(static_cast<int>(rs.fogMode)) : 0.0f, rs.fogDensity, rs.fogStart, rs.fogEnd);
+    glUniform3f(lit.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+
+    auto drawBatches = [&](bool transparent) {
+      for (auto& [k, b] : batches) {
+        if (b.instances.empty()) continue;
+        bool isTransparent = k.blend != static_cast<int>(Material::Blend::Opaque);
+        if (isTransparent != transparent) continue;
+        SetBlend(static_cast<Material::Blend>(k.blend));
+        glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+        glUniform1f(lit.rim, k.rim);
+        glUniform1f(lit.lit, k.shading == static_cast<int>(Material::Shading::Lit) ? 1.0f : 0.0f);
+        DrawInstanced(*b.mesh, b.offset, b.instances.size());
+      }
+    };
+    drawBatches(false);
+
+    if (!blobs.empty()) {
+      glUseProgram(blob.id);
+      glUniformMatrix4fv(blob.viewProj, 1, GL_FALSE, viewProj.m);
+      SetBlend(Material::Blend::Alpha);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1, -4);
+      DrawInstanced(*blobQuad, blobOffset, blobs.size());
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glUseProgram(lit.id);
+    }
+    drawBatches(true);
+    DrawParticles(world, cam, viewProj, view, mask);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Drop batches of meshes no renderer used this frame, so the map does not grow forever.
+    std::erase_if(batches, [](const auto& kv) { return kv.second.instances.empty(); });
+  }
+
+  void DrawInstanced(const Mesh& mesh, size_t first, size_t count) {
+    GpuMesh& g = Upload(mesh);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = first * sizeof(Instance);
+    for (GLuint i = 0; i < 4; ++i)
+      glVertexAttribPointer(gl::kModel0 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+    glVertexAttribPointer(gl::kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++stats->drawCalls;
+    stats->triangles += static_cast<int>(g.indexCount / 3 * count);
+  }
+
+  void DrawSky(const Camera& cam, const Mat4& viewProj, Vec3 camPos) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky.id);
+    Mat4 inv = viewProj.Inverse();
+    glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, inv.m);
+    glUniform3f(sky.cameraPos, camPos.x, camPos.y, camPos.z);
+    Color tint = cam.SkyMaterial().GetColor("_SkyTint"), ground = cam.SkyMaterial().GetColor("_GroundColor");
+    glUniform3f(sky.skyTint, tint.r, tint.g, tint.b);
+    glUniform3f(sky.ground, ground.r, ground.g, ground.b);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats->drawCalls;
+    ++stats->triangles;
+    glDepthMask(GL_TRUE);
+  }
+
+  void DrawParticles(World& world, const Camera& cam, const Mat4& viewProj, const Mat4& view, uint32_t mask) {
+    // Camera right and up in world space: the rows of the view rotation.
+    Vec3 right{view.m[0], view.m[4], view.m[8]}, up{view.m[1], view.m[5], view.m[9]};
+    (void)cam;
+    for (Material::Blend blend : {Material::Blend::Alpha, Material::Blend::Additive}) {
+      particleVerts.clear();
+      particleIdx.clear();
+      for (ParticleSystem* ps : world.FindComponents<ParticleSystem>()) {
+        if (!ps->Enabled() || ps->Def().blend != blend || ps->ParticleCount() == 0) continue;
+        if (!(mask & (1u << (ps->gameObject().Layer() & 31)))) continue;
+        float look = ps->Def().sprite == ParticleSystemDef::Sprite::Square ? 1.0f : 0.0f;
+        for (const auto& p : ps->Particles()) {
+          Vec3 c = ps->WorldPosition(p);
+          float half = ps->CurrentSize(p) * 0.5f;
+          float a = p.rotation * math::kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+          Vec3 ax = (right * cs + up * sn) * half, ay = (up * cs - right * sn) * half;
+          if (look > 0.5f) ay = ay * 0.6f;  // confetti cards are oblong
+          Color col = ps->CurrentColor(p);
+          auto base = static_cast<uint32_t>(particleVerts.size());
+          particleVerts.push_back({c - ax - ay, col, {0, 0, look}});
+          particleVerts.push_back({c + ax - ay, col, {1, 0, look}});
+          particleVerts.push_back({c + ax + ay, col, {1, 1, look}});
+          particleVerts.push_back({c - ax + ay, col, {0, 1, look}});
+          particleIdx.insert(particleIdx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+      }
+      if (particleIdx.empty()) continue;
+      glUseProgram(particle.id);
+      glUniformMatrix4fv(particle.viewProj, 1, GL_FALSE, viewProj.m);
+      glBindVertexArray(particleVao);
+      glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+      glBufferData(GL_ARRAY_BUFFER, particleVerts.size() * sizeof(ParticleVertex), particleVerts.data(), GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, particleIdx.size() * sizeof(uint32_t), particleIdx.data(), GL_STREAM_DRAW);
+      glDisable(GL_CULL_FACE);
+      glDepthMask(GL_FALSE);
+      SetBlend(blend);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIdx.size()), GL_UNSIGNED_INT, nullptr);
+      ++stats->drawCalls;
+      stats->triangles += static_cast<int>(particleIdx.size() / 3);
+      stats->particles += static_cast<int>(particleVerts.size() / 4);
+    }
+  }
+
+  // --- UI ---
+
+  void DrawUi() {
+    if (ui_list.commands.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    SetBlend(Material::Blend::Alpha);
+    glUseProgram(ui.id);
+    glUniform2f(ui.screen, float(frame.width), float(frame.height));
+    glUniform1i(ui.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, ui_list.vertices.size() * sizeof(UiVertex), ui_list.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, ui_list.indices.size() * sizeof(uint32_t), ui_list.indices.data(), GL_STREAM_DRAW);
+    for (const UiDrawCmd& cmd : ui_list.commands) {
+      if (cmd.indexCount == 0 || size_t(cmd.firstIndex) + cmd.indexCount > ui_list.indices.size()) continue;
+      GLuint tex = white;
+      if (cmd.renderTexture) tex = Target(*cmd.renderTexture).color;
+      else if (cmd.texture) tex = Upload(*cmd.texture);
+      glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);  // Target() may have bound a new one
+      glBindTexture(GL_TEXTURE_2D, tex);
+      if (cmd.clip.enabled) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(cmd.clip.x, cmd.clip.y, std::max(0, cmd.clip.width), std::max(0, cmd.clip.height));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(size_t(cmd.firstIndex) * sizeof(uint32_t)));
+      ++stats->drawCalls;
+      stats->triangles += static_cast<int>(cmd.indexCount / 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  bool ReadTarget(const GpuTarget& t, std::vector<uint8_t>& rgba) {
+    if (!t.fbo) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    std::vector<uint8_t> raw(static_cast<size_t>(t.width) * t.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(t.width) * 4;
+    for (int y = 0; y < t.height; ++y) std::copy_n(&raw[(t.height - 1 - y) * row], row, &rgba[y * row]);
+    return true;
+  }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  Impl& m = *r->impl_;
+  m.settings = &r->settings_;
+  m.stats = &r->stats_;
+  std::string err;
+  auto build = [&](const char* vs, const char* fs, const char* name) {
+    GLuint p = gl::BuildProgram(vs, fs, &err);
+    if (!p && error) *error = std::string(name) + " " + err;
+    return p;
+  };
+  if (!(m.lit.id = build(gl::kLitVertex, gl::kLitFragment, "mesh"))) return nullptr;
+  if (!(m.sky.id = build(gl::kSkyVertex, gl::kSkyFragment, "sky"))) return nullptr;
+  if (!(m.blob.id = build(gl::kBlobVertex, gl::kBlobFragment, "shadow"))) return nullptr;
+  if (!(m.particle.id = build(gl::kParticleVertex, gl::kParticleFragment, "particle"))) return nullptr;
+  if (!(m.ui.id = build(gl::kUiVertex, gl::kUiFragment, "ui"))) return nullptr;
+  auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  auto& l = m.lit;
+  l.viewProj = loc(l.id, "uViewProj");
+  l.lightDir = loc(l.id, "uLightDir");
+  l.lightColor = loc(l.id, "uLightColor");
+  l.ambient = loc(l.id, "uAmbient");
+  l.cameraPos = loc(l.id, "uCameraPos");
+  l.rim = loc(l.id, "uRim");
+  l.lit = loc(l.id, "uLit");
+  l.fog = loc(l.id, "uFog");
+  l.fogColor = loc(l.id, "uFogColor");
+  m.sky.invViewProj = loc(m.sky.id, "uInvViewProj");
+  m.sky.cameraPos = loc(m.sky.id, "uCameraPos");
+  m.sky.skyTint = loc(m.sky.id, "uSkyTint");
+  m.sky.ground = loc(m.sky.id, "uGround");
+  m.blob.viewProj = loc(m.blob.id, "uViewProj");
+  m.particle.viewProj = loc(m.particle.id, "uViewProj");
+  m.ui.screen = loc(m.ui.id, "uScreen");
+  m.ui.texture = loc(m.ui.id, "uTexture");
+
+  glGenBuffers(1, &m.instanceVbo);
+  glGenVertexArrays(1, &m.emptyVao);
+
+  glGenVertexArrays(1, &m.particleVao);
+  glGenBuffers(1, &m.particleVbo);
+  glGenBuffers(1, &m.particleIbo);
+  glBindVertexArray(m.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.particleVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.particleIbo);
+  glEnableVertexAttribArray(gl::kPosition);
+  glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(gl::kColor);
+  glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  glEnableVertexAttribArray(gl::kUv);
+  glVertexAttribPointer(gl::kUv, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+
+  glGenVertexArrays(1, &m.uiVao);
+  glGenBuffers(1, &m.uiVbo);
+  glGenBuffers(1, &m.uiIbo);
+  glBindVertexArray(m.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.uiIbo);
+  glEnableVertexAttribArray(gl::kPosition);
+  glVertexAttribPointer(gl::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+  glEnableVertexAttribArray(gl::kColor);
+  glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(gl::kUv);
+  glVertexAttribPointer(gl::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &m.white);
+  glBindTexture(GL_TEXTURE_2D, m.white);
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return r;
+}
+
+void GlRenderer::SetPresent(std::function<void()> present) { impl_->present = std::move(present); }
+
+void GlRenderer::SetDrawableSize(int width, int height) {
+  impl_->drawableW = std::max(1, width);
+  impl_->drawableH = std::max(1, height);
+}
+
+int GlRenderer::ViewportWidth() const { return impl_->drawableW; }
+int GlRenderer::ViewportHeight() const { return impl_->drawableH; }
+
+void GlRenderer::SubmitUi(const UiDrawList& list) { impl_->ui_list = list; }
+
+bool GlRenderer::RenderCamera(World& world, Camera& camera) {
+  Impl& m = *impl_;
+  m.FreeReleased();
+  m.EnsureFrame();
+  RenderStats saved = stats_;
+  GpuTarget& target = camera.TargetTexture() ? m.Target(*camera.TargetTexture()) : m.frame;
+  m.DrawCamera(world, camera, target);
+  stats_ = saved;  // an extra camera is not part of the frame's counts
+  return true;
+}
+
+bool GlRenderer::ReadRenderTexture(const RenderTexture& source, Texture& out) {
+  auto it = impl_->targets.find(source.Id());
+  if (it == impl_->targets.end() || it->second.version != source.Version()) return false;
+  std::vector<uint8_t> rgba;
+  if (!impl_->ReadTarget(it->second, rgba)) return false;
+  out.Resize(it->second.width, it->second.height);
+  out.MutablePixels() = std::move(rgba);
+  return true;
+}
+
+bool GlRenderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!impl_->ReadTarget(impl_->frame, rgba)) return false;
+  width = impl_->frame.width;
+  height = impl_->frame.height;
+  return true;
+}
+
+bool GlRenderer::Screenshot(const std::string& pngPath, std::string* error) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadFrame(rgba, w, h)) {
+    if (error) *error = "no rendered frame to save as " + pngPath + " yet";
+    return false;
+  }
+  // The frame's alpha is whatever blending left behind; a screenshot is opaque.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return WritePng(pngPath, rgba, w, h, error);
+}
+
+void GlRenderer::Render(World& world) {
+  Impl& m = *impl_;
+  world.screen().width = m.drawableW;
+  world.screen().height = m.drawableH;
+  m.FreeReleased();
+  m.EnsureFrame();
+  stats_ = {};
+  bool screenDrawn = false;
+  for (Camera* cam : CamerasInRenderOrder(world)) {
+    if (cam->TargetTexture()) {
+      m.DrawCamera(world, *cam, m.Target(*cam->TargetTexture()));
+    } else {
+      if (!screenDrawn && cam->GetClearFlags() != Camera::ClearFlags::Skybox &&
+          cam->GetClearFlags() != Camera::ClearFlags::SolidColor) {
+        // The first screen camera only clears depth: start from black, not last frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, m.frame.fbo);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      m.DrawCamera(world, *cam, m.frame);
+      screenDrawn = true;
+    }
+  }
+  if (!screenDrawn) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.frame.fbo);
+    glViewport(0, 0, m.frame.width, m.frame.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  m.DrawUi();
+  m.ui_list.Clear();
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, m.frame.width, m.frame.height, 0, 0, m.drawableW, m.drawableH, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (m.present) m.present();
+}
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+#pragma once
+// The OpenGL ES 3.0 renderer. Needs a current GL ES 3.0 context (the desktop
+// window makes one). Each frame it draws every camera into an offscreen frame
+// (or its render texture), lays the UI on top, copies the frame to the window
+// and presents; the offscreen frame stays readable for screenshots.
+//
+// Cost model (software rasteriser): one instanced draw per mesh and material
+// kind, one draw for all blob shadows, one per particle blend mode, a handful
+// for the UI.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/rendering.h"
+
+namespace pc {
+
+class GlRenderer final : public Renderer {
+ public:
+  /// Builds shaders and buffers in the current context. nullptr with `error`
+  /// set when a shader does not compile (the driver's message).
+  static std::unique_ptr<GlRenderer> Create(std::string* error);
+  ~GlRenderer() override;
+
+  /// Called after each frame to show it (SDL_GL_SwapWindow). Optional.
+  void SetPresent(std::function<void()> present);
+  /// Size of the window's drawable in pixels; the window sets it each frame.
+  void SetDrawableSize(int width, int height);
+
+  int ViewportWidth() const override;
+  int ViewportHeight() const override;
+  bool IsNull() const override { return false; }
+  void SubmitUi(const UiDrawList& list) override;
+  bool RenderCamera(World& world, Camera& camera) override;
+  bool ReadRenderTexture(const RenderTexture& source, Texture& out) override;
+  bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  bool Screenshot(const std::string& pngPath, std::string* error) override;
+
+  /// System hook (step 5): cameras, UI, present.
+  void Render(World& world) override;
+
+ private:
+  GlRenderer();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pc

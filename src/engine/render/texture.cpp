@@ -1,0 +1,86 @@
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/rendering.h"
+
+namespace pc {
+namespace {
+
+uint64_t NextId() {
+  static uint64_t next = 1;
+  return next++;
+}
+
+// Destroyed ids wait here for the GL backend to free their storage. The frame
+// loop is single-threaded, so a plain vector will do.
+std::vector<uint64_t>& Released() {
+  static std::vector<uint64_t> ids;
+  return ids;
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+std::vector<uint64_t> TakeReleasedTextureIds() { return std::exchange(Released(), {}); }
+
+Texture::Texture(int width, int height, Color fill) : id_(NextId()) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+  Fill(fill);
+}
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : id_(NextId()) {
+  if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * height * 4)
+    throw std::invalid_argument("Texture: pixel data does not match " + std::to_string(width) + "x" +
+                                std::to_string(height));
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+}
+
+Texture::~Texture() { Released().push_back(id_); }
+
+Color Texture::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
+  MarkDirty();
+}
+
+void Texture::Fill(Color c) {
+  const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
+  MarkDirty();
+}
+
+void Texture::Resize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  MarkDirty();
+}
+
+RenderTexture::RenderTexture(int width, int height, int depthBits)
+    : width_(std::max(1, width)), height_(std::max(1, height)), depthBits_(depthBits > 0 ? 24 : 0), id_(NextId()) {}
+
+RenderTexture::~RenderTexture() { Released().push_back(id_); }
+
+void RenderTexture::Resize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  ++version_;
+}
+
+}  // namespace pc
