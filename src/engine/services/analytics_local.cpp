@@ -1,0 +1,35 @@
+#include "engine/services/analytics_local.h"
+
+#include <string>
+
+#include "platform/log.h"
+#include "platform/trace.h"
+
+namespace pc {
+
+namespace {
+// Sink names come from game code, but they end up in a file name: keep them to
+// a plain word so nothing can point outside the state folder.
+std::string SafeSinkName(std::string_view sink) {
+  std::string out;
+  for (char c : sink)
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+      out += c;
+  return out.empty() ? std::string("default") : out;
+}
+}  // namespace
+
+std::string AnalyticsLocal::SinkPath(std::string_view sink) const {
+  return storage_.StateFolder() + "/analytics_" + SafeSinkName(sink) + ".jsonl";
+}
+
+void AnalyticsLocal::LogEvent(std::string_view sink, std::string_view name, const nlohmann::json& params) {
+  nlohmann::json p = params.is_object() ? params : nlohmann::json::object();
+  TraceEvent("analytics", {{"sink", std::string(sink)}, {"name", std::string(name)}, {"params", p}});
+  // Keys sort alphabetically, which already gives "name" before "params".
+  nlohmann::json line = {{"name", std::string(name)}, {"params", p}};
+  FileResult r = storage_.AppendLine(SinkPath(sink), line.dump());
+  if (!r) Log("analytics: could not write to sink " + std::string(sink) + ": " + r.error);
+}
+
+}  // namespace pc

@@ -1,0 +1,31 @@
+#include "game/combat/health_manager.h"
+
+#include "game/match/game_manager.h"
+#include "game/shared/numeric.h"
+
+namespace game {
+
+HealthManager::Settings HealthManager::Load(const pc::DataNode& n) {
+  Settings s;
+  s.startHP = n["startHP"].Int();
+  s.levelupHp = n["levelupHp"].Float();
+  s.enemyLevelUpHp = n["enemyLevelUpHp"].Float();
+  s.upgradeCost = n["upgradeCost"].Float();
+  s.reworkUpgradeCost = n["reworkUpgradeCost"].Float();
+  s.minUpgradeByCoinsCount = n["minUpgradeByCoinsCount"].Int();
+  return s;
+}
+
+int32_t HealthManager::TotalHP(float level, bool enemy) const {
+  // The player always uses levelupHp; only a rework opponent has its own slope.
+  float slope = (enemy && GameManager::SlapRework() >= 1) ? s_.enemyLevelUpHp : s_.levelupHp;
+  float hp = slope * level + static_cast<float>(s_.startHP);
+  return TruncToInt(hp);
+}
+
+int32_t HealthManager::NextUpgradeCoins(int32_t level) const {
+  if (GameManager::SlapRework() < 1) return TruncToInt(s_.upgradeCost * static_cast<float>(level));
+  return TruncToInt(s_.reworkUpgradeCost);
+}
+
+}  // namespace game

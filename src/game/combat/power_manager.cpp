@@ -1,0 +1,103 @@
+#include "game/combat/power_manager.h"
+
+#include "game/shared/numeric.h"
+
+namespace game {
+
+using HitType = GameManager::HitType;
+
+PowerManager::Settings PowerManager::Load(const pc::DataNode& n) {
+  Settings s;
+  s.playerOkayHitMultiplier = n["playerOkayHitMultiplier"].Float();
+  s.playerGoodHitMultiplier = n["playerGoodHitMultiplier"].Float();
+  s.playerGreatHitMultiplier = n["playerGreatHitMultiplier"].Float();
+  s.playerPerfectHitMultiplier = n["playerPerfectHitMultiplier"].Float();
+  s.enemyOkayHitMultiplier = n["enemyOkayHitMultiplier"].Float();
+  s.enemyGoodHitMultiplier = n["enemyGoodHitMultiplier"].Float();
+  s.enemyGreatHitMultiplier = n["enemyGreatHitMultiplier"].Float();
+  s.enemyPerfectHitMultiplier = n["enemyPerfectHitMultiplier"].Float();
+  s.baseRewardCoins = n["baseRewardCoins"].Int();
+  s.reworkBasePower = n["reworkBasePower"].Int();
+  s.reworkLevelUpPower = n["reworkLevelUpPower"].Int();
+  s.levelupPower = n["levelupPower"].Float();
+  s.enemyLevelUpPower = n["enemyLevelUpPower"].Float();
+  s.upgradeCost = n["upgradeCost"].Float();
+  s.reworkUpgradeCost = n["reworkUpgradeCost"].Float();
+  s.minUpgradeByCoinsCount = n["minUpgradeByCoinsCount"].Int();
+  return s;
+}
+
+int32_t PowerManager::MaxPower(float level, bool enemy) const {
+  // Product first, then the sum, all in float; cut once at the end. The rework
+  // variant starts at 1; anything below counts as classic.
+  if (GameManager::SlapRework() < 1) {
+    float p = s_.levelupPower * level + static_cast<float>(s_.baseRewardCoins);
+    return TruncToInt(p);
+  }
+  float slope = enemy ? s_.enemyLevelUpPower : static_cast<float>(s_.reworkLevelUpPower);
+  float p = slope * level + static_cast<float>(s_.reworkBasePower);
+  return TruncToInt(p);
+}
+
+int32_t PowerManager::NextUpgradeCoins(int32_t level) const {
+  if (GameManager::SlapRework() < 1) return TruncToInt(s_.upgradeCost * static_cast<float>(level));
+  return TruncToInt(s_.reworkUpgradeCost);
+}
+
+float PowerManager::EnemyOkayHitMultiplier() const {
+  return GameManager::SlapRework() == 2 ? s_.enemyOkayHitMultiplier : s_.playerOkayHitMultiplier;
+}
+float PowerManager::EnemyGoodHitMultiplier() const {
+  return GameManager::SlapRework() == 2 ? s_.enemyGoodHitMultiplier : s_.playerGoodHitMultiplier;
+}
+float PowerManager::EnemyGreatHitMultiplier() const {
+  return GameManager::SlapRework() == 2 ? s_.enemyGreatHitMultiplier : s_.playerGreatHitMultiplier;
+}
+float PowerManager::EnemyPerfectHitMultiplier() const {
+  return GameManager::SlapRework() == 2 ? s_.enemyPerfectHitMultiplier : s_.playerPerfectHitMultiplier;
+}
+
+float PowerManager::PlayerHitMultiplier(HitType grade) const {
+  switch (grade) {
+    case HitType::PERFECT: return s_.playerPerfectHitMultiplier;
+    case HitType::GREAT: return s_.playerGreatHitMultiplier;
+    case HitType::GOOD: return s_.playerGoodHitMultiplier;
+    default: return 0;
+  }
+}
+
+float PowerManager::EnemyHitMultiplier(HitType grade) const {
+  switch (grade) {
+    case HitType::PERFECT: return EnemyPerfectHitMultiplier();
+    case HitType::GREAT: return EnemyGreatHitMultiplier();
+    case HitType::GOOD: return EnemyGoodHitMultiplier();
+    default: return 0;
+  }
+}
+
+int32_t PowerManager::PlayerSlapDamage(HitType grade, int32_t powerLevel, int32_t opponentHp) const {
+  switch (grade) {
+    case HitType::POWER_SLAP:
+    case HitType::ONE_SLAP:
+      return opponentHp;  // a certain knock-out
+    case HitType::PERFECT:
+    case HitType::GREAT:
+    case HitType::GOOD: {
+      // The power is already whole; it goes back to float for the product.
+      float p = static_cast<float>(MaxPower(static_cast<float>(powerLevel), false));
+      return TruncToInt(PlayerHitMultiplier(grade) * p);
+    }
+    default:
+      return 0;
+  }
+}
+
+int32_t PowerManager::OpponentSlapDamage(HitType grade, float aiPowerLevel, bool shieldOn) const {
+  if (grade != HitType::PERFECT && grade != HitType::GREAT && grade != HitType::GOOD) return 0;
+  float e = static_cast<float>(MaxPower(aiPowerLevel, true));
+  int32_t d = TruncToInt(EnemyHitMultiplier(grade) * e);
+  if (shieldOn) d = TruncToInt(static_cast<float>(d) * 0.5f);
+  return d;
+}
+
+}  // namespace game

@@ -1,0 +1,122 @@
+// Start-up, the record, and the director's own level operations.
+#include "game/match/game_manager.h"
+
+#include "game/combat/ai_manager.h"
+#include "game/combat/health_manager.h"
+#include "game/combat/power_manager.h"
+#include "game/progression/level_manager.h"
+#include "game/progression/save_file.h"
+#include "game/services/analytics_progress.h"
+#include "game/shared/numeric.h"
+#include "game/ui/ui_manager.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/storage.h"
+
+namespace game {
+
+GameManager::GameManager() : GameManager(Scene{}, Settings{}) {}
+
+GameManager::GameManager(Scene scene, Settings settings)
+    : scene_(std::move(scene)),
+      myturn_(settings.myturn),
+      hitForce_(settings.hitForce),
+      slapRework_(settings.slapRework),
+      rewardupgradeTest_(settings.rewardupgradeTest),
+      gameMode_(settings.gameMode) {
+  if (!instance_) instance_ = this;
+}
+
+GameManager::~GameManager() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void GameManager::Awake() {
+  if (instance_ != this) {
+    // One director per run; a second one is a scene mistake, not a second game.
+    pc::Log("There is already an instance of GameManager.");
+    world().Destroy(gameObject());
+    return;
+  }
+  Init();
+}
+
+int32_t GameManager::PlayerMaxHealth() const {
+  const auto& h = scene_.healthManager->settings();
+  float hp = h.levelupHp * static_cast<float>(playerData_.HealthLevel()) + static_cast<float>(h.startHP);
+  return TruncToInt(hp);
+}
+
+void GameManager::Init() {
+  world().SetTargetFrameRate(60);
+  FindMainCamera();
+  Load();
+
+  game::LevelManager& levels = *scene_.levelManager;
+  const Stage* stage = levels.FindStageById(levels.WrapStageId(playerData_.StageId()));
+  levels.SetCurrentStage(stage);
+  levels.SetCurrentLevel(game::LevelManager::FindLevelById(stage, playerData_.LevelId()));
+
+  LoadTheme(false);
+  CreateParticleTexture();
+  scene_.uiManager->Init();
+  scene_.aiManager->Init();
+  scene_.uiManager->SwitchScreen(UIManager::Screen::SPLASH_PANEL);
+  ShowParticleTexture();
+  InitPlayer();
+  LoadPlayerPhoto();
+  StartCrossPromo();
+}
+
+void GameManager::StartGame() {
+  const game::Level* level = scene_.levelManager->currentLevel();
+  int32_t levelId = level ? level->id : 0;
+  scene_.uiManager->UpdateProgress(playerData_.StageId(), levelId);
+  scene_.uiManager->EnableProgress(true);
+  InitOpponent();
+  // Always round 0 here, whatever level the record resumes at.
+  scene_.aiManager->ProcessOpponentStrenth(PlayerMaxHealth(), playerData_.StageId(), 0);
+  RefreshGameProgress(scene_.aiManager->aiHealthLevel());
+  if (auto* progress = ProgressAnalytics::Instance()) progress->OnStageStart(playerData_.StageId());
+}
+
+void GameManager::ResetLevel() {
+  playerData_.SetLevelId(0);
+  playerData_.SetRound1Bonus(0);
+  playerData_.SetRound2Bonus(0);
+  playerData_.SetRound3Bonus(0);
+  playerData_.SetRound1VictoryPoints(0);
+  playerData_.SetRound2VictoryPoints(0);
+  playerData_.SetRound3VictoryPoints(0);
+  game::LevelManager& levels = *scene_.levelManager;
+  levels.SetCurrentLevel(game::LevelManager::FindLevelById(levels.currentStage(), 0));
+  Save();
+}
+
+void GameManager::SetLayerRecursively(pc::SceneObject& go, int32_t layerNumber) {
+  go.SetLayer(layerNumber);
+  for (pc::Transform* child : go.transform().Children()) SetLayerRecursively(child->object(), layerNumber);
+}
+
+// --- Player record ---
+
+std::string GameManager::filePath() const {
+  return services().storage->DataFolder() + "/" + SaveFile::kFileName;
+}
+
+void GameManager::Save() {
+  if (const game::Level* level = scene_.levelManager ? scene_.levelManager->currentLevel() : nullptr)
+    playerData_.SetLevelId(level->id);
+  if (!saveFile_) saveFile_ = std::make_unique<SaveFile>(*services().storage, *services().clock, filePath());
+  // A refused write is logged by the save file; the round goes on and the next save retries.
+  saveFile_->Write(playerData_);
+}
+
+game::PlayerData& GameManager::Load() {
+  if (!saveFile_) saveFile_ = std::make_unique<SaveFile>(*services().storage, *services().clock, filePath());
+  playerData_ = saveFile_->Read().record;
+  return playerData_;
+}
+
+}  // namespace game

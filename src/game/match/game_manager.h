@@ -1,0 +1,290 @@
+#pragma once
+// The director of the duel: starts the app, holds the player record, sets up
+// each fight, runs the exchange of slaps, scores rounds and measures the
+// knock-out throw. One instance lives in the main scene (Instance()).
+//
+// The class is one, its operations come from several topics; bodies live in
+// files by topic: game_manager.cpp (start-up, record, level reset),
+// round_scoring.cpp, game_manager_fighters.cpp, game_manager_exchange.cpp,
+// game_manager_ruler.cpp, game_manager_camera.cpp, game_manager_theme.cpp,
+// game_manager_offline.cpp, game_manager_gifts.cpp, game_manager_ads.cpp.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/progression/character_profile.h"
+#include "game/progression/player_data.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/scene.h"
+
+namespace pc {
+class Camera;
+class ParticleSystem;
+class RenderTexture;
+}  // namespace pc
+
+namespace game {
+
+class LevelManager;
+class PowerManager;
+class HealthManager;
+class AIManager;
+class OfflineCoinsManager;
+class UIManager;
+class AudioManager;
+class Character;
+class Theme;
+class Table;
+class SlowMotion;
+class SmoothFollow2;
+class LevelChanger;
+class Ruler;
+class SaveFile;
+
+class GameManager : public pc::Component {
+ public:
+  // --- Shared enumerations (the numbers are stored and compared) ---
+  enum class HitType : int32_t { PERFECT = 0, GREAT = 1, GOOD = 2, NONE = 3, POWER_SLAP = 4, ONE_SLAP = 5 };
+  enum class HitForce : int32_t { LOW = 0, MEDIUM = 1, HIGH = 2, KILL = 3 };
+  enum class CameraView : int32_t { FRONT = 0, PLAYER = 1, OPPONENT = 2, WIN = 3, CHAMPIONSHIP = 4 };
+  enum class Result : int32_t { SUCCESS = 0, FAILED = 1, CHAMPIONSHIP = 2 };
+  enum class Mode : int32_t { NORMAL = 0, LINEAR_WITH_STREAK = 1, LINEAR_WITHOUT_STREAK = 2 };
+  enum class SocialMedia : int32_t { TWITTER = 0, INSTAGRAM = 1, FACEBOOK = 2, YOUTUBE = 3, BRIGHTFORK = 4 };
+
+  // --- Constants of the round points ---
+  static constexpr int32_t PERFECT_BONUS = 40;
+  static constexpr int32_t GREAT_BONUS = 30;
+  static constexpr int32_t OKAY_BONUS = 10;
+  static constexpr int32_t ROUND1_VICTORY_POINTS = 30;
+  static constexpr int32_t ROUND2_VICTORY_POINTS = 40;
+  static constexpr int32_t ROUND3_VICTORY_POINTS = 50;
+  static constexpr int32_t ROUND1_LOSER_POINTS = 10;
+  static constexpr int32_t ROUND2_LOSER_POINTS = 15;
+  static constexpr int32_t ROUND3_LOSER_POINTS = 20;
+
+  /// The scene's references. The scene owns them; they live as long as the director.
+  struct Scene {
+    game::LevelManager* levelManager = nullptr;
+    game::AudioManager* audioManager = nullptr;
+    game::PowerManager* powerManager = nullptr;
+    game::HealthManager* healthManager = nullptr;
+    game::OfflineCoinsManager* offlineCoinsManager = nullptr;
+    game::AIManager* aiManager = nullptr;
+    game::CharacterProfile playerProfile;
+    std::vector<game::CharacterProfile> opponentProfiles;
+    game::UIManager* uiManager = nullptr;
+    std::vector<game::Theme*> themes;
+    pc::ParticleSystem* confettiPS = nullptr;
+    pc::Camera* particleCamera = nullptr;
+    pc::Camera* previewCamera = nullptr;
+    game::Table* table = nullptr;
+    game::SlowMotion* slowMotion = nullptr;
+    game::SmoothFollow2* smoothFollow2 = nullptr;
+    game::LevelChanger* levelChanger = nullptr;
+    game::Ruler* ruler = nullptr;
+    pc::Transform* stand = nullptr;
+    pc::SceneObject* shieldEffectPrefab = nullptr;
+  };
+
+  /// Scene values read before any remote override.
+  struct Settings {
+    bool myturn = true;
+    HitForce hitForce = HitForce::MEDIUM;
+    int32_t slapRework = 0;
+    int32_t rewardupgradeTest = 0;
+    Mode gameMode = Mode::NORMAL;
+  };
+
+  /// The first director becomes Instance(); start-up (Init) runs when its
+  /// object comes alive (Awake).
+  // (Two constructors: a nested struct with member initialisers cannot be a default argument.)
+  GameManager();
+  GameManager(Scene scene, Settings settings);
+  ~GameManager() override;
+
+  /// The director; null before it is created and after it is gone.
+  static GameManager* Instance() { return instance_; }
+
+  void Awake() override;
+
+  // --- Class-wide state ---
+  /// The one player record. Load replaces it wholesale; every Part edits it in place.
+  static game::PlayerData& PlayerData() { return playerData_; }
+  /// Round end screens shown since launch; not saved.
+  static int32_t gameCount() { return gameCount_; }
+  static void SetGameCount(int32_t v) { gameCount_ = v; }
+
+  // --- Tuning (class-wide properties through Instance; remote variables overwrite them) ---
+  // Without a director they read their construction values (0, NORMAL) and writes are dropped.
+  static int32_t SlapRework() { return instance_ ? instance_->slapRework_ : 0; }
+  static void SetSlapRework(int32_t v) { if (instance_) instance_->slapRework_ = v; }
+  static int32_t RewardupgradeTest() { return instance_ ? instance_->rewardupgradeTest_ : 0; }
+  static void SetRewardupgradeTest(int32_t v) { if (instance_) instance_->rewardupgradeTest_ = v; }
+  static int32_t WinStreak() { return instance_ ? instance_->winStreak_ : 0; }
+  static void SetWinStreak(int32_t v) { if (instance_) instance_->winStreak_ = v; }
+  static int32_t CurrentWinStreak() { return instance_ ? instance_->currentWinStreak_ : 0; }
+  static void SetCurrentWinStreak(int32_t v) { if (instance_) instance_->currentWinStreak_ = v; }
+  static Mode GameMode() { return instance_ ? instance_->gameMode_ : Mode::NORMAL; }
+  static void SetGameMode(Mode v) { if (instance_) instance_->gameMode_ = v; }
+
+  // --- Accessors ---
+  game::LevelManager* LevelManager() const { return scene_.levelManager; }
+  game::AudioManager* AudioManager() const { return scene_.audioManager; }
+  game::PowerManager* PowerManager() const { return scene_.powerManager; }
+  game::HealthManager* HealthManager() const { return scene_.healthManager; }
+  game::OfflineCoinsManager* OfflineCoinsManager() const { return scene_.offlineCoinsManager; }
+  game::AIManager* AIManager() const { return scene_.aiManager; }
+  game::UIManager* UIManager() const { return scene_.uiManager; }
+  pc::Camera* PreviewCamera() const { return scene_.previewCamera; }
+  game::SlowMotion* SlowMotion() const { return scene_.slowMotion; }
+  game::SmoothFollow2* SmoothFollow2() const { return scene_.smoothFollow2; }
+  const Scene& scene() const { return scene_; }
+
+  game::Character* player() const { return player_.Get(); }
+  void SetPlayer(pc::Ref<game::Character> c) { player_ = std::move(c); }
+  game::Character* opponent() const { return opponent_.Get(); }
+  void SetOpponent(pc::Ref<game::Character> c) { opponent_ = std::move(c); }
+  bool MyTurn() const { return myturn_; }
+  HitType hitType() const { return hitType_; }
+  void SetHitType(HitType v) { hitType_ = v; }
+  Result result() const { return result_; }
+  void SetResult(Result v) { result_ = v; }
+  HitForce hitForce() const { return hitForce_; }
+  bool slowMotionOn() const { return slowMotionOn_; }
+  int32_t completedLevel() const { return completedLevel_; }
+  pc::Camera* mainCamera() const { return mainCamera_; }
+  /// World position of the stand, the origin of knock-out distances.
+  pc::Vec3 StandPosition() const;
+  /// Seconds before a decline button shows (the ad manager's noThxDelay).
+  float NoThxDelay() const;
+
+  /// Full health of the player: levelupHp × healthLevel + startHP, cut once.
+  int32_t PlayerMaxHealth() const;
+
+  // --- Start-up and rounds ---
+  void Init();
+  /// The home screen's start button (the in-match screen is already up).
+  void StartGame();
+  /// Health bars of both fighters; nothing while either fighter is missing.
+  void RefreshGameProgress(float oppHealthLevel);
+  /// The stage starts again at its first level; the round fields are cleared and saved.
+  void ResetLevel();
+  /// Puts `go` and everything below it, inactive objects too, on `layerNumber`.
+  static void SetLayerRecursively(pc::SceneObject& go, int32_t layerNumber);
+
+  // --- Player record ---
+  /// Stores the current level in the record and writes the whole record.
+  void Save();
+  /// Reads the record (recovering from a bad file) into PlayerData().
+  game::PlayerData& Load();
+  /// The data folder followed by "/palmclash.dat".
+  std::string filePath() const;
+
+  // --- Slap exchange ---
+  void PlayBendAnimation();
+  void Hit(HitForce hitForce, float hitSpotDistance, bool slowMotionOn);
+  void Miss();
+  void OnHitHead();
+  void PlayOpponentHit();
+  pc::Routine ProcessOpponent();
+  bool PauseOpponentHit();
+  void ResumeOpponentHit();
+
+  // --- Fighters ---
+  void InitPlayer();
+  void InitOpponent();
+  void ResetPlayers(bool hardReset, bool oneSlapReward);
+  /// The gift character with this id, or null.
+  const game::CharacterProfile* FindCharacterPrefById(int32_t id) const;
+
+  // --- Round scoring ---
+  void CalculateRoundPoints(HitType hitType, int32_t levelId);
+  int32_t RoundTotalPoints(int32_t completedLevel) const;
+  int32_t RoundVictoryPoints(int32_t completedLevel) const;
+  int32_t RoundBonusPoints(int32_t completedLevel) const;
+  int32_t RoundLoserPoints(int32_t failedLevel) const;
+  /// "OKAY" for 10, "GREAT" for 30, "PERFECT" for 40, else empty.
+  static std::string BonusType(int32_t points);
+  /// The knock-out bonus of a grade (POWER_SLAP and ONE_SLAP count as perfect).
+  static int32_t BonusOf(HitType hitType);
+
+  // --- Knock-out distance and ruler ---
+  void ShowFlyingDistance();
+  void ShowRuler(pc::Vec3 hitPoint, int32_t distanceThrown);
+  bool IsBestHitDistance(int32_t hitDistance) const;
+
+  // --- Camera and slow motion ---
+  pc::Routine SwitchCamera(CameraView cameraView, float delay);
+  void SlowMotionEnd() {}
+
+  // --- Arena and themes ---
+  void LoadTheme(bool reset);
+  void ResetAfterTheme();
+  std::string UnloadAllEnvScenes();
+  void CheerCrowd();
+  void PlayConfetti();
+  void EnableParticleCamera(bool enable);
+
+  // --- Effects and haptics ---
+  void PlayShieldEffect();
+  void PlayContinousHaptic(float duration);
+  pc::Routine ContinousHaptic(float duration);
+
+  // --- Ad service start-up ---
+  void WaitForAdManager();
+  pc::Routine WaitUntilAdManager();
+
+  // --- Idle earnings ---
+  static double CurrentTimeInMinutes();
+  void SaveOfflineTimestamp(bool claimed);
+  void ShowOfflineCoins(const std::string& arg);
+  void OnApplicationPause(bool pause) override;
+  void OnApplicationQuit() override;
+  void OnApplicationFocus(bool focused) override;
+
+  // --- Character gifts ---
+  const game::CharacterProfile* FindUnlockedPlayer() const;
+  bool IsCharacterAvailableToUnlock() const;
+  int32_t NextUnlockableChar() const;
+  void UnlockGift();
+
+ private:
+  static inline GameManager* instance_ = nullptr;
+  static inline game::PlayerData playerData_{};
+  static inline int32_t gameCount_ = 0;
+
+  Scene scene_;
+  pc::Camera* mainCamera_ = nullptr;
+  std::shared_ptr<pc::RenderTexture> particleTexture_;
+  std::unique_ptr<SaveFile> saveFile_;
+
+  // --- Duel state ---
+  pc::Ref<game::Character> player_;
+  pc::Ref<game::Character> opponent_;
+  bool myturn_ = true;
+  HitForce hitForce_ = HitForce::MEDIUM;
+  HitType hitType_ = HitType::PERFECT;
+  Result result_ = Result::SUCCESS;
+  bool slowMotionOn_ = false;
+  int32_t completedLevel_ = 0;
+  pc::DelayedCallHandle opponentTurnCall_;
+
+  // --- Tuning ---
+  int32_t slapRework_ = 0;
+  int32_t rewardupgradeTest_ = 0;
+  int32_t winStreak_ = 0;
+  int32_t currentWinStreak_ = 0;
+  Mode gameMode_ = Mode::NORMAL;
+
+  // Start-up steps that need the renderer (game_manager_camera.cpp).
+  void FindMainCamera();
+  void CreateParticleTexture();
+  void ShowParticleTexture();
+  void StartCrossPromo();
+  // The player's portrait once a player fighter exists (game_manager_fighters.cpp).
+  void LoadPlayerPhoto();
+};
+
+}  // namespace game

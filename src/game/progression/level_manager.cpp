@@ -1,0 +1,89 @@
+#include "game/progression/level_manager.h"
+
+#include <string>
+
+#include "game/match/game_manager.h"
+#include "game/progression/player_data.h"
+#include "game/services/analytics_marketing.h"
+#include "game/services/analytics_progress.h"
+#include "game/services/analytics_social.h"
+
+namespace game {
+
+std::vector<Stage> LevelManager::Load(const pc::DataNode& node) {
+  std::vector<Stage> stages;
+  pc::DataNode list = node["stages"];
+  for (size_t i = 0; i < list.Size(); ++i) {
+    pc::DataNode st = list[i];
+    Stage stage;
+    stage.id = st["id"].Int();
+    if (stage.id != static_cast<int32_t>(i)) st["id"].Fail("expected " + std::to_string(i) + " (ids run 0..N-1 in order)");
+    pc::DataNode levels = st["levels"];
+    for (size_t k = 0; k < levels.Size(); ++k) {
+      pc::DataNode lv = levels[k];
+      Level level{.id = lv["id"].Int(),
+                  .characterId = lv["characterId"].Int(),
+                  .noOfHitsToKill = lv.Int("noOfHitsToKill", 0)};
+      if (level.id != static_cast<int32_t>(k)) lv["id"].Fail("expected " + std::to_string(k));
+      stage.levels.push_back(level);
+    }
+    if (stage.levels.size() != 3) levels.Fail("a championship has exactly 3 levels");
+    stages.push_back(std::move(stage));
+  }
+  if (stages.empty()) list.Fail("needs at least one stage");
+  return stages;
+}
+
+const Stage* LevelManager::FindStageById(int32_t id) const {
+  for (const auto& s : stages_)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+const Level* LevelManager::FindLevelById(const Stage* stage, int32_t levelId) {
+  if (!stage) return nullptr;
+  for (const auto& l : stage->levels)
+    if (l.id == levelId) return &l;
+  return nullptr;
+}
+
+int32_t LevelManager::TotalLevels() const {
+  return currentStage_ ? static_cast<int32_t>(currentStage_->levels.size()) : 0;
+}
+
+int32_t LevelManager::WrapStageId(int32_t stageId) const {
+  if (stages_.empty()) return 0;
+  int32_t n = static_cast<int32_t>(stages_.size());
+  int32_t m = stageId % n;
+  return m < 0 ? m + n : m;
+}
+
+void LevelManager::Init(int32_t stageId, int32_t levelId) {
+  currentStage_ = FindStageById(stageId);
+  currentLevel_ = FindLevelById(currentStage_, levelId);
+}
+
+const Level* LevelManager::NextLevel() {
+  int32_t next = (currentLevel_ ? currentLevel_->id : -1) + 1;
+  const Level* found = FindLevelById(currentStage_, next);
+  if (found && next < TotalLevels()) {
+    currentLevel_ = found;
+    return currentLevel_;
+  }
+
+  // Championship complete.
+  game::PlayerData& record = GameManager::PlayerData();
+  if (auto* progress = ProgressAnalytics::Instance()) progress->OnStageStart(record.StageId());
+  int32_t s = record.StageId() + 1;
+  record.SetStageId(s);
+  currentStage_ = FindStageById(WrapStageId(s));
+  const Level* first = FindLevelById(currentStage_, 0);
+  // The event numbers keep counting past the table's end; only the lookup wraps.
+  if (auto* social = SocialAnalytics::Instance()) social->LogAchievedLevelEvent("stage_" + std::to_string(s));
+  if (auto* marketing = MarketingAnalytics::Instance())
+    marketing->LogCustomEvent("level_achieved_" + std::to_string(s));
+  currentLevel_ = first;
+  return currentLevel_;
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#pragma once
+// The stage table and the pointer to the stage and level being played. The
+// record's stageId counts championships won and never wraps; only the table
+// lookup does (stageId mod the number of stages).
+#include <cstdint>
+#include <vector>
+
+#include "game/progression/level.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
+
+namespace game {
+
+class LevelManager : public pc::Component {
+ public:
+  /// Reads stages.json: {"stages": [{"id", "levels": [{"id", "characterId",
+  /// "noOfHitsToKill"}]}]}. Throws pc::DataError unless stage ids run 0..N-1
+  /// in order and every stage has levels 0, 1, 2 in order: the championship
+  /// test, the round points and the continuous level number all count on it.
+  static std::vector<Stage> Load(const pc::DataNode& node);
+
+  explicit LevelManager(std::vector<Stage> stages = {}) : stages_(std::move(stages)) {}
+
+  const std::vector<Stage>& Stages() const { return stages_; }
+
+  /// First stage with this id, or nullptr.
+  const Stage* FindStageById(int32_t id) const;
+  /// First level of `stage` with this id, or nullptr (also for a null stage).
+  static const Level* FindLevelById(const Stage* stage, int32_t levelId);
+
+  /// Advances after a won knock-out: the next level, or the first level of the
+  /// next championship (bumping the record's stageId and reporting it).
+  const Level* NextLevel();
+  void SetLevel(int32_t levelId) { currentLevel_ = FindLevelById(currentStage_, levelId); }
+  void Init(int32_t stageId, int32_t levelId);
+
+  /// Number of levels of the current stage (0 with none).
+  int32_t TotalLevels() const;
+
+  const Stage* currentStage() const { return currentStage_; }
+  void SetCurrentStage(const Stage* s) { currentStage_ = s; }
+  const Level* currentLevel() const { return currentLevel_; }
+  void SetCurrentLevel(const Level* l) { currentLevel_ = l; }
+
+  /// stageId mod the table size, never negative (0 with an empty table).
+  int32_t WrapStageId(int32_t stageId) const;
+  /// The linear modes' level number: stageId × 3 + level id.
+  static int32_t ContinuousLevelNumber(int32_t stageId, int32_t levelId) { return stageId * 3 + levelId; }
+
+ private:
+  std::vector<Stage> stages_;
+  const Stage* currentStage_ = nullptr;  // points into stages_, which never changes
+  const Level* currentLevel_ = nullptr;
+};
+
+}  // namespace game

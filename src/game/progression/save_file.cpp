@@ -1,0 +1,110 @@
+#include "game/progression/save_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+
+#include "platform/log.h"
+#include "platform/trace.h"
+
+namespace game {
+
+namespace {
+// The record is about a kilobyte; anything near this is not ours.
+constexpr pc::JsonLimits kSaveLimits{.maxBytes = 256 * 1024, .maxDepth = 8};
+}  // namespace
+
+std::string FileTimeStamp(double unixSeconds) {
+  std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+  return buf;
+}
+
+SaveFile::SaveFile(pc::Storage& storage, const pc::UtcClock& clock, std::string path)
+    : storage_(storage), clock_(clock), path_(std::move(path)) {}
+
+bool SaveFile::Write(const PlayerData& record) {
+  std::string text = record.ToJson();
+  pc::FileResult r = storage_.WriteFileAtomic(path_, text, BackupPath());
+  if (pc::TraceEnabled())
+    pc::TraceEvent("save", {{"path", path_}, {"ok", r.ok}, {"record", nlohmann::json::parse(text)}});
+  if (!r) {
+    pc::Log("save failed, keeping the previous " + std::string(kFileName) + ": " + r.error);
+    return false;
+  }
+  return true;
+}
+
+std::optional<PlayerData> SaveFile::TryRead(const std::string& path, std::string* why) const {
+  std::string error;
+  auto text = storage_.ReadFile(path, &error);
+  if (!text) {
+    *why = error.empty() ? "cannot be read" : error;
+    return std::nullopt;
+  }
+  auto json = pc::ParseJsonLimited(*text, kSaveLimits, &error);
+  if (!json) {
+    *why = error.empty() ? "is not JSON" : error;
+    return std::nullopt;
+  }
+  if (!json->is_object()) {
+    *why = "is not a JSON object";
+    return std::nullopt;
+  }
+  std::vector<std::string> problems;
+  PlayerData d = PlayerData::FromJson(*json, &problems);
+  for (const auto& p : problems) pc::Log(path + ": " + p + "; using the default");
+  return d;
+}
+
+std::string SaveFile::KeepAside() {
+  std::string base = path_ + ".unreadable-" + FileTimeStamp(clock_.NowSeconds());
+  std::string target = base;
+  // Two bad starts within one second must not overwrite the first one kept.
+  for (int n = 1; storage_.Exists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+  pc::FileResult r = storage_.Rename(path_, target);
+  if (!r) {
+    pc::Log("could not move the unreadable save aside: " + r.error);
+    return {};
+  }
+  return target;
+}
+
+SaveFile::LoadResult SaveFile::Read() {
+  LoadResult result;
+  std::string why;
+  if (storage_.Exists(path_)) {
+    if (auto d = TryRead(path_, &why)) {
+      result.record = *d;
+      result.source = Source::File;
+      return result;
+    }
+    result.keptAside = KeepAside();
+    pc::Log(std::string(kFileName) + " " + why + "; kept aside as " +
+            (result.keptAside.empty() ? std::string("(not moved)") : result.keptAside));
+  }
+  // Either the save was unreadable, or a write died after the old file became
+  // the backup and before the new one took its place: the backup is the last good copy.
+  if (storage_.Exists(BackupPath())) {
+    std::string backupWhy;
+    if (auto d = TryRead(BackupPath(), &backupWhy)) {
+      pc::Log("loaded the backup " + BackupPath());
+      result.record = *d;
+      result.source = Source::Backup;
+      return result;
+    }
+    pc::Log("the backup " + BackupPath() + " " + backupWhy);
+  }
+  pc::Log(result.keptAside.empty() && !storage_.Exists(path_) ? "no save yet; starting a fresh record"
+                                                               : "no good save left; starting a fresh record");
+  result.record = PlayerData{};
+  result.record.SetTutorial(true);
+  result.source = Source::Fresh;
+  return result;
+}
+
+}  // namespace game

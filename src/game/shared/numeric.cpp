@@ -1,0 +1,23 @@
+#include "game/shared/numeric.h"
+
+#include <cmath>
+#include <limits>
+
+namespace game {
+
+namespace {
+int32_t Saturate(double whole) {
+  if (std::isnan(whole)) return 0;
+  // 2^31 is exactly representable; anything at or past it saturates.
+  if (whole >= 2147483648.0) return std::numeric_limits<int32_t>::max();
+  if (whole <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(whole);
+}
+}  // namespace
+
+int32_t TruncToInt(float value) { return Saturate(std::trunc(static_cast<double>(value))); }
+int32_t TruncToInt(double value) { return Saturate(std::trunc(value)); }
+int32_t CeilToInt(float value) { return Saturate(std::ceil(static_cast<double>(value))); }
+int32_t RoundToInt(float value) { return Saturate(std::round(static_cast<double>(value))); }
+
+}  // namespace game

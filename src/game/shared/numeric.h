@@ -1,0 +1,20 @@
+#pragma once
+// The one way a real of the combat and economy model becomes an integer.
+// Formulas run in single precision and are cut towards zero once, at the end;
+// values beyond the int32 range saturate instead of being undefined behaviour,
+// and NaN reads as 0 (a zero divisor in a tuning value must not crash a round).
+#include <cstdint>
+
+namespace game {
+
+/// Truncates towards zero; saturates at INT32_MIN/INT32_MAX; NaN gives 0.
+int32_t TruncToInt(float value);
+int32_t TruncToInt(double value);
+
+/// Smallest integer not below `value`, saturated like TruncToInt.
+int32_t CeilToInt(float value);
+
+/// Nearest integer, halves away from zero, saturated like TruncToInt.
+int32_t RoundToInt(float value);
+
+}  // namespace game

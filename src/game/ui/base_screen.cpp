@@ -1,0 +1,100 @@
+#include "game/ui/base_screen.h"
+
+#include <algorithm>
+
+#include "game/match/game_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+// --- Fader ---
+
+void Fader::FadeIn() { StartCoroutine("RunFadeIn", RunFadeIn()); }
+void Fader::FadeOut() { StartCoroutine("RunFadeOut", RunFadeOut()); }
+
+pc::Routine Fader::RunFadeIn() {
+  float start = alpha_;
+  float elapsed = 0;
+  while (elapsed < duration) {
+    elapsed += time().deltaTime;
+    float t = std::min(elapsed / duration, 1.0f);
+    alpha_ = start + (1 - start) * t;
+    co_await pc::EndOfFrame{};
+  }
+  interactable_ = true;
+  blocksRaycasts_ = true;
+}
+
+pc::Routine Fader::RunFadeOut() {
+  float start = alpha_;
+  float elapsed = 0;
+  while (elapsed < duration) {
+    elapsed += time().deltaTime;
+    float t = std::min(elapsed / duration, 1.0f);
+    alpha_ = start + (0 - start) * t;
+    co_await pc::EndOfFrame{};
+  }
+  interactable_ = false;
+  blocksRaycasts_ = false;
+  gameObject().SetActive(false);
+}
+
+// --- BaseScreen ---
+
+void BaseScreen::Show(const std::optional<ScreenData>& /*optionalData*/) { Show(); }
+
+void BaseScreen::Show() {
+  gameObject().SetActive(true);
+  FadeIn();
+}
+
+void BaseScreen::Hide(bool immediate) {
+  if (immediate)
+    gameObject().SetActive(false);
+  else
+    FadeOut();
+}
+
+// --- SplashScreen ---
+
+SplashScreen::SplashScreen(float delay)
+    : BaseScreen(static_cast<int>(UIManager::Screen::SPLASH_PANEL)), hideDelay(delay) {}
+
+void SplashScreen::Show(const std::optional<ScreenData>& optionalData) {
+  BaseScreen::Show(optionalData);
+  // A delayed call rather than a routine: the hand-over hides this very screen,
+  // and a routine must not be stopped from inside itself.
+  hideCall_.Kill();
+  hideCall_ = world().DelayedCall(hideDelay, [this] { HideAfterDelay(); });
+}
+
+void SplashScreen::OnDisable() { hideCall_.Kill(); }
+
+void SplashScreen::HideAfterDelay() {
+  GameManager* director = GameManager::Instance();
+  if (!director || !director->UIManager()) return;
+  director->UIManager()->SwitchScreen(UIManager::Screen::HOME_PANEL);
+  director->WaitForAdManager();
+}
+
+// --- HomePanel ---
+
+HomePanel::HomePanel() : BaseScreen(static_cast<int>(UIManager::Screen::HOME_PANEL)) {}
+
+void HomePanel::Show(const std::optional<ScreenData>& /*optionalData*/) {
+  GameManager* director = GameManager::Instance();
+  if (director && director->UIManager() && !GameManager::PlayerData().PlayerConsent())
+    director->UIManager()->gdprBanner.active = true;
+  BaseScreen::Show();
+}
+
+void HomePanel::OnClickStart() {
+  GameManager* director = GameManager::Instance();
+  Hide(true);
+  if (!director) return;
+  if (director->UIManager()) director->UIManager()->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
+  director->StartGame();
+  // The heavy haptic pulse joins with the haptics step.
+}
+
+}  // namespace game

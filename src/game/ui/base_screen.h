@@ -1,0 +1,82 @@
+#pragma once
+// The fading base of every screen and popup, and the full screens built on it.
+// Until the UI toolkit's canvas groups are wired in, a fader keeps its own
+// opacity and input switches; the fades run on game time like the real ones.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/scene.h"
+
+namespace game {
+
+/// Text-to-text data handed to a screen when it is shown ("completed_level" → "1").
+using ScreenData = std::map<std::string, std::string>;
+
+class Fader : public pc::Component {
+ public:
+  /// Seconds of one fade.
+  float duration = 0.5f;
+
+  /// Fades from the present opacity to 1, then takes input. Does not stop a running fade.
+  void FadeIn();
+  /// Fades to 0, stops taking input and deactivates the object.
+  void FadeOut();
+
+  float Alpha() const { return alpha_; }
+  void SetAlpha(float a) { alpha_ = a; }
+  bool Interactable() const { return interactable_; }
+  bool BlocksRaycasts() const { return blocksRaycasts_; }
+
+ protected:
+  pc::Routine RunFadeIn();
+  pc::Routine RunFadeOut();
+
+ private:
+  float alpha_ = 1;
+  bool interactable_ = true;
+  bool blocksRaycasts_ = true;
+};
+
+class BaseScreen : public Fader {
+ public:
+  // Kept as the integer so this header needs nothing of the UI manager.
+  explicit BaseScreen(int screen) : screen_(screen) {}
+
+  int Screen() const { return screen_; }
+
+  virtual void Init() { Hide(true); }
+  virtual void Show(const std::optional<ScreenData>& optionalData);
+  virtual void Show();
+  virtual void Hide(bool immediate);
+  virtual void OnSelectTool(pc::SceneObject& /*tool*/) {}
+
+ private:
+  int screen_;
+};
+
+class SplashScreen : public BaseScreen {
+ public:
+  explicit SplashScreen(float hideDelay);
+  /// Seconds the splash stays up (game time).
+  float hideDelay = 2;
+
+  void Show(const std::optional<ScreenData>& optionalData) override;
+  void OnDisable() override;
+
+ private:
+  pc::DelayedCallHandle hideCall_;
+  void HideAfterDelay();
+};
+
+class HomePanel : public BaseScreen {
+ public:
+  HomePanel();
+
+  void Init() override { BaseScreen::Init(); }
+  void Show(const std::optional<ScreenData>& optionalData) override;
+  /// The start button.
+  void OnClickStart();
+};
+
+}  // namespace game

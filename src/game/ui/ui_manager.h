@@ -1,0 +1,140 @@
+#pragma once
+// Screens and the head-up display. The screens are exclusive: SwitchScreen
+// leaves exactly one shown. The HUD (coins, health bars, stage and round
+// labels, portraits, the distance read-out) belongs to no screen.
+//
+// This first version keeps the HUD's labels and bars as plain values; the UI
+// toolkit's widgets take their place without changing what is written here.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/ui/base_screen.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
+
+namespace game {
+
+class OfflineCoinsPopup;
+class ContinuePopup;
+class SummaryPopup;
+class CoinsRewardPopup;
+class SettingsPopup;
+class GDPRPopup;
+class GamePanel;
+
+/// A HUD text label.
+struct HudText {
+  std::string text;
+  bool active = true;
+};
+/// A HUD image that is only shown or hidden.
+struct HudImage {
+  std::string picture;  ///< resource path of what it shows
+  bool active = true;
+};
+/// A health bar with its "{0}/{1}" label.
+struct HudBar {
+  float minValue = 0;
+  float maxValue = 1;
+  float value = 0;
+  bool active = true;
+  HudText label;
+  HudText nameTxt;  ///< the opponent bar's "NameTxt" child
+};
+
+class UIManager : public pc::Component {
+ public:
+  enum class Screen : int32_t { HOME_PANEL = 0, GAME_PLAY_PANEL = 1, LEVEL_COMPLETE_PANEL = 2, SPLASH_PANEL = 3 };
+
+  /// The screen's name as the trace and scripts spell it ("HOME_PANEL"); empty for no screen.
+  static std::string ScreenName(std::optional<Screen> screen);
+
+  /// Reads ui.json's "roundLabels" (exactly four texts).
+  static std::array<std::string, 4> LoadRoundLabels(const pc::DataNode& node);
+
+  explicit UIManager(std::array<std::string, 4> roundLabels = {});
+
+  // --- Screens ---
+  /// Collects the screens below this object, hides them, writes the coin balance.
+  void Init();
+  /// Hides every shown screen and shows `screen` with `optionalData`; emits the
+  /// "screen" trace event. A screen nobody registered leaves none shown.
+  void SwitchScreen(Screen screen, const std::optional<ScreenData>& optionalData = std::nullopt);
+  /// First registered screen with this value, or null.
+  BaseScreen* FindByScreen(Screen screen) const;
+  GamePanel* FindGamePlayPanel() const;
+  /// The screen shown last; nullopt before the first switch or after a switch to none.
+  std::optional<Screen> CurrentScreen() const { return current_; }
+
+  // --- HUD ---
+  void UpdateCoins();
+  void UpdateProgress(int32_t stageId, int32_t levelId);
+  void UpdatePlayerProgress(int32_t currentHp, int32_t totalHp);
+  void UpdateOpponentProgress(int32_t currentHp, int32_t totalHp);
+  void EnableProgress(bool enable);
+  void SetPlayerName(const std::string& /*name*/) {}  // the player's name is not shown
+  void SetOppName(const std::string& name);
+  void LoadPhoto(bool player, int32_t id);
+  void SetDistance(float dist);
+
+  // Declared for the coin flights, count-ups, pointer tests and buttons that
+  // the UI toolkit brings.
+  void GenerateCoin(pc::Vec2 screenPoint, float startCoins, int32_t noOfCoins, bool spread, float totalCoins);
+  void TakeAwayCoins(pc::Vec2 endPoint, float startCoins, int32_t noOfCoins, bool spread);
+  void RunningNumber(int32_t score, int32_t target, float duration, HudText& label, const std::string& format,
+                     const std::string& pattern, bool hapticOn);
+  bool IsPointerOverUIElement();
+  pc::SceneObject* GetObjectOverUIElement();
+  void OnClickSettings();
+  void OnClickGDPRBanner();
+  static void ShowCrossPromoPopup();
+  static bool crossPoromoVisible() { return crossPoromoVisible_; }
+  static void SetCrossPoromoVisible(bool v) { crossPoromoVisible_ = v; }
+
+  // --- Fields (the scene's widgets) ---
+  std::vector<BaseScreen*> screens;
+  HudBar oppProgressSlider;
+  HudBar playerProgressSlider;
+  HudImage playerPhoto;
+  HudImage oppPhoto;
+  HudText stageTxt;
+  HudText levelTxt;
+  HudImage levelTxtBackground;  ///< the image on levelTxt's parent
+  HudImage particleUI;
+  HudImage coin;                ///< the HUD coin icon
+  HudText coinTxt;
+  HudText distanceCheckTxt;
+  HudText playerHealthTxt;
+  HudText opponentHealthTxt;
+  OfflineCoinsPopup* offlineCoinsPopup = nullptr;
+  ContinuePopup* continuePopup = nullptr;
+  SummaryPopup* summaryPopup = nullptr;
+  CoinsRewardPopup* coinsRewardPopup = nullptr;
+  SettingsPopup* settingsPopup = nullptr;
+  GDPRPopup* gdprPopup = nullptr;
+  HudText distText;
+  HudImage distImg;
+  HudImage gdprBanner{.picture = {}, .active = false};
+  std::array<std::string, 4> roundLabels;
+
+  // --- Properties ---
+  HudBar& PlayerSlider() { return playerProgressSlider; }
+  HudBar& OppSlider() { return oppProgressSlider; }
+  HudImage& ParticleUI() { return particleUI; }
+  HudText& CoinTxt() { return coinTxt; }
+  HudText& PlayerHealthTxt() { return playerHealthTxt; }
+  HudText& OpponentHealthTxt() { return opponentHealthTxt; }
+  HudText& DistanceTxt() { return distText; }
+  HudImage& DistanceImg() { return distImg; }
+  HudImage& GDPRBanner() { return gdprBanner; }
+
+ private:
+  static inline bool crossPoromoVisible_ = false;
+  std::optional<Screen> current_;
+};
+
+}  // namespace game
