@@ -142,7 +142,7 @@ std::vector<float> RenderSweep(float length, float lowFreq, float peakFreq, floa
   Noise noise(seed);
   Biquad a, b;
   OnePole colour;
-  colour.SetCutoff(kRate, 5000);
+  colour.SetCutoff(kRate, 3500);
   for (size_t i = 0; i < out.size(); ++i) {
     float t = TimeOf(i);
     float u = t / length;
@@ -160,13 +160,13 @@ std::vector<float> RenderSweep(float length, float lowFreq, float peakFreq, floa
 }
 
 AudioClipPtr SlapMiss(std::string_view name) {
-  auto out = RenderSweep(0.34f, 450, 2800, 1100, 0.42f, 1.6f, 0, SeedOf(name));
+  auto out = RenderSweep(0.34f, 450, 2800, 1100, 0.42f, 2.2f, 0, SeedOf(name));
   Finish(out, 1, kRate, 0.002f, 0.03f, 0.55f);
   return Make(name, 1, std::move(out));
 }
 
 AudioClipPtr Fly(std::string_view name) {
-  auto out = RenderSweep(1.3f, 260, 2300, 380, 0.33f, 1.1f, 11, SeedOf(name));
+  auto out = RenderSweep(1.3f, 260, 2300, 380, 0.33f, 3.0f, 11, SeedOf(name));
   Finish(out, 1, kRate, 0.005f, 0.08f, 0.70f);
   return Make(name, 1, std::move(out));
 }

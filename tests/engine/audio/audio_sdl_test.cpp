@@ -1,0 +1,103 @@
+// The SDL2_mixer device against SDL's file-writing "disk" driver: real
+// mixing, real channels, and the mixed output read back from the file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/audio/audio_sdl.h"
+#include "platform/log.h"
+#include "platform/services.h"
+
+namespace {
+
+using pc::AudioClip;
+using pc::PlayRequest;
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out = std::filesystem::temp_directory_path() / ("palmclash_mix_" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    device = pc::SdlMixerAudioDevice::Open(&error);
+    if (!device) GTEST_SKIP() << "SDL's disk audio driver is not available: " << error;
+  }
+  void TearDown() override {
+    device.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::filesystem::remove(out);
+  }
+  void WaitUntilQuiet(pc::World& world) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (device->PlayingVoices() > 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      device->Update(world);
+    }
+  }
+
+  std::filesystem::path out;
+  std::string error;
+  std::unique_ptr<pc::SdlMixerAudioDevice> device;
+};
+
+TEST_F(SdlAudioTest, OverlappingVoicesGetTheirOwnChannelsAndVolumes) {
+  pc::Services services;
+  pc::World world{services};
+  // A 48 kHz stereo clip exercises the conversion to the device's format.
+  std::vector<float> tone(48000 / 5 * 2);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(0.06f * float(i / 2));
+  auto clip = AudioClip::FromFloat("tone", 2, 48000, tone);
+
+  ASSERT_TRUE(device->Play({.sourceId = 7, .sourceName = "Effects", .clip = clip, .sourceVolume = 0.5f,
+                            .volumeScale = 0.6f}));
+  ASSERT_TRUE(device->Play({.sourceId = 7, .sourceName = "Effects", .clip = clip}));
+  ASSERT_TRUE(device->Play({.sourceId = 8, .sourceName = "Bg", .clip = clip}));
+  EXPECT_EQ(device->PlayingVoices(7), 2);
+  EXPECT_EQ(device->PlayingVoices(), 3);
+  EXPECT_EQ(device->ChannelVolumeOf(7), 38);  // 0.3 of 128
+
+  device->SetSourceVolume(7, 1.0f);
+  EXPECT_EQ(device->ChannelVolumeOf(7), 77);  // the first voice keeps its 0.6 scale
+  device->StopSource(8);
+  EXPECT_EQ(device->PlayingVoices(8), 0);
+
+  WaitUntilQuiet(world);
+  EXPECT_EQ(device->PlayingVoices(), 0);
+  device.reset();  // closes the device, flushing the file
+
+  std::ifstream in(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GE(bytes.size(), 4000u);
+  int16_t loudest = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    int16_t s;
+    std::memcpy(&s, &bytes[i], 2);
+    loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(s)));
+  }
+  EXPECT_GT(loudest, 8000) << "the mixed tone reached the output";
+}
+
+TEST(DesktopAudio, FallsBackToSilenceWithOneLogLineWhenNoDeviceOpens) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  std::vector<std::string> lines;
+  int sink = pc::AddLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  auto device = pc::CreateDesktopAudio();
+  pc::RemoveLogSink(sink);
+  unsetenv("SDL_AUDIODRIVER");
+
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->BackendName(), "null");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no sound device"), std::string::npos) << lines[0];
+}
+
+}  // namespace
