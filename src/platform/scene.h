@@ -13,7 +13,9 @@
 //     2 fixed steps: while the accumulated scaled time holds a fixed step
 //       (at most kMaxFixedStepsPerFrame): FixedUpdate of every component,
 //       then systems' FixedStep (physics), then contact callbacks
-//     3 Start (first frame of a component), then Update
+//     3 Start (first frame of a component), then Update. A component's
+//       Start also runs before its first FixedUpdate, so step 2 never sees an
+//       unstarted component.
 //     4 routines waiting for the next frame or for seconds, delayed calls,
 //       tweens (game-time ones scaled, real-time ones not)
 //     5 LateUpdate, systems' Render, routines waiting for the end of frame,
@@ -24,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -255,7 +258,8 @@ class Routine {
 
   /// A routine may co_await another: the inner one runs to its end first.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  void await_suspend(std::coroutine_handle<> outer);
+  /// Runs the inner routine at once (symmetric transfer) up to its first wait.
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<> outer);
   void await_resume() const noexcept {}
 
   Handle Release() { return std::exchange(handle_, {}); }
@@ -269,6 +273,7 @@ struct RoutineWait {
   enum class Kind { None, NextFrame, EndOfFrame, Seconds, Until } kind = Kind::None;
   TimeMode mode = TimeMode::Game;
   double until = 0;                ///< clock value (game or real) to resume at
+  int64_t frame = 0;               ///< frame in which the wait began; seconds and next-frame waits never resume in it
   std::function<bool()> condition; ///< for Until
 };
 
@@ -276,7 +281,9 @@ struct Routine::promise_type {
   RoutineWait wait;
   std::coroutine_handle<> continuation;   ///< outer routine waiting on this one
   std::coroutine_handle<promise_type> innermost;  ///< set on the outermost
+  std::coroutine_handle<promise_type> root;       ///< the outermost routine (self when outermost)
   World* world = nullptr;
+  bool failed = false;                            ///< threw; the whole chain stops
   Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
   std::suspend_always initial_suspend() noexcept { return {}; }
   struct FinalAwaiter {
