@@ -1,0 +1,269 @@
+#include "engine/ui/font_library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/log.h"
+
+#define STBTT_STATIC  // keep our copy private; other modules may link their own
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+namespace pc::ui_detail {
+
+namespace {
+
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasStartHeight = 1024;
+constexpr int kAtlasMaxHeight = 4096;
+constexpr int kWhiteBlock = 4;
+constexpr int kMaxOutlinePx = 16;
+
+// Checked in order; the first readable file wins. Debian first (fonts-dejavu-core),
+// then other distributions' folders, then any common sans-serif.
+const char* const kRegularCandidates[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
+    "/usr/local/share/fonts/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+};
+const char* const kBoldCandidates[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",
+    "/usr/local/share/fonts/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+};
+
+// Measures used when there is no font at all, per em.
+constexpr float kFallbackAscent = 0.76f, kFallbackDescent = -0.24f, kFallbackAdvance = 0.6f;
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+struct FontLibrary::FaceData {
+  std::string path;
+  std::vector<unsigned char> bytes;
+  stbtt_fontinfo info{};
+  float emScale = 0;  // font units to em
+  float ascent = 0, descent = 0, lineGap = 0;
+  mutable std::unordered_map<uint32_t, float> advances;
+
+  bool Load(const std::string& p) {
+    bytes = ReadFile(p);
+    if (bytes.empty()) return false;
+    int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&info, bytes.data(), offset)) {
+      bytes.clear();
+      return false;
+    }
+    path = p;
+    emScale = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+    int a, d, g;
+    stbtt_GetFontVMetrics(&info, &a, &d, &g);
+    ascent = static_cast<float>(a) * emScale;
+    descent = static_cast<float>(d) * emScale;
+    lineGap = static_cast<float>(g) * emScale;
+    return true;
+  }
+};
+
+FontLibrary& FontLibrary::Get() {
+  static FontLibrary library;
+  return library;
+}
+
+FontLibrary::FontLibrary() {
+  auto load = [](const char* const* begin, const char* const* end) -> std::unique_ptr<FaceData> {
+    for (auto it = begin; it != end; ++it) {
+      auto face = std::make_unique<FaceData>();
+      if (face->Load(*it)) return face;
+    }
+    return nullptr;
+  };
+  faces_[kRegular] = load(std::begin(kRegularCandidates), std::end(kRegularCandidates));
+  faces_[kBold] = load(std::begin(kBoldCandidates), std::end(kBoldCandidates));
+  if (!faces_[kRegular] && !faces_[kBold])
+    Log("ui: no TrueType font found (looked for DejaVu Sans; install fonts-dejavu-core); text will not be drawn");
+  atlas_ = std::make_unique<Texture>(kAtlasWidth, kAtlasStartHeight, Color::Clear());
+  ResetAtlas(kAtlasStartHeight);
+}
+
+FontLibrary::~FontLibrary() = default;
+
+bool FontLibrary::HasFont() const { return faces_[kRegular] || faces_[kBold]; }
+
+const std::string& FontLibrary::FacePath(int face) const {
+  static const std::string none;
+  face = std::clamp(face, 0, kFaceCount - 1);
+  return faces_[face] ? faces_[face]->path : none;
+}
+
+// A missing face borrows the other one.
+#define PC_FACE(face) (faces_[(face) == kBold && faces_[kBold] ? kBold : (faces_[kRegular] ? kRegular : kBold)].get())
+
+float FontLibrary::Ascent(int face) const {
+  auto* f = PC_FACE(face);
+  return f ? f->ascent : kFallbackAscent;
+}
+float FontLibrary::Descent(int face) const {
+  auto* f = PC_FACE(face);
+  return f ? f->descent : kFallbackDescent;
+}
+float FontLibrary::LineGap(int face) const {
+  auto* f = PC_FACE(face);
+  return f ? f->lineGap : 0;
+}
+
+float FontLibrary::Advance(int face, uint32_t cp) const {
+  auto* f = PC_FACE(face);
+  if (!f) return cp == ' ' ? kFallbackAdvance * 0.5f : kFallbackAdvance;
+  auto it = f->advances.find(cp);
+  if (it != f->advances.end()) return it->second;
+  int adv, lsb;
+  stbtt_GetCodepointHMetrics(&f->info, static_cast<int>(cp), &adv, &lsb);
+  float a = static_cast<float>(adv) * f->emScale;
+  f->advances.emplace(cp, a);
+  return a;
+}
+
+float FontLibrary::Kern(int face, uint32_t left, uint32_t right) const {
+  auto* f = PC_FACE(face);
+  if (!f) return 0;
+  return static_cast<float>(stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(left), static_cast<int>(right))) *
+         f->emScale;
+}
+
+void FontLibrary::ResetAtlas(int height) {
+  glyphs_.clear();
+  if (atlas_->Height() != height || atlas_->Width() != kAtlasWidth) atlas_->Resize(kAtlasWidth, height);
+  atlas_->Fill(Color::Clear());
+  for (int y = 0; y < kWhiteBlock; ++y)
+    for (int x = 0; x < kWhiteBlock; ++x) atlas_->SetPixel(x, y, Color::White());
+  shelfX_ = kWhiteBlock + 1;
+  shelfY_ = 0;
+  shelfHeight_ = kWhiteBlock;
+}
+
+Vec2 FontLibrary::WhiteUv() const {
+  return {(kWhiteBlock * 0.5f) / static_cast<float>(atlas_->Width()),
+          1.0f - (kWhiteBlock * 0.5f) / static_cast<float>(atlas_->Height())};
+}
+
+pc::Rect FontLibrary::Uv(const GlyphBitmap& g) const {
+  float aw = static_cast<float>(atlas_->Width()), ah = static_cast<float>(atlas_->Height());
+  return {static_cast<float>(g.x) / aw, 1.0f - static_cast<float>(g.y + g.height) / ah,
+          static_cast<float>(g.width) / aw, static_cast<float>(g.height) / ah};
+}
+
+bool FontLibrary::Reserve(int w, int h, int& x, int& y) {
+  const int pad = 1;
+  if (w + pad > atlas_->Width()) return false;
+  if (shelfX_ + w + pad > atlas_->Width()) {
+    shelfY_ += shelfHeight_ + pad;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + h + pad > atlas_->Height()) {
+    if (atlas_->Height() >= kAtlasMaxHeight) return false;
+    // Grow downwards: rows are stored top first, so what is there stays put.
+    std::vector<uint8_t> old = atlas_->Pixels();
+    int oldHeight = atlas_->Height();
+    atlas_->Resize(kAtlasWidth, std::min(oldHeight * 2, kAtlasMaxHeight));
+    auto& px = atlas_->MutablePixels();
+    std::copy(old.begin(), old.end(), px.begin());
+    if (shelfY_ + h + pad > atlas_->Height()) return false;
+  }
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + pad;
+  shelfHeight_ = std::max(shelfHeight_, h);
+  return true;
+}
+
+GlyphBitmap FontLibrary::Glyph(int face, uint32_t cp, int pixelSize, int outlinePx) {
+  auto* f = PC_FACE(face);
+  if (!f) return {};
+  face = f == faces_[kBold].get() ? kBold : kRegular;
+  pixelSize = std::clamp(pixelSize, 1, 511);
+  outlinePx = std::clamp(outlinePx, 0, kMaxOutlinePx);
+  uint64_t key = (static_cast<uint64_t>(face) << 62) | (static_cast<uint64_t>(outlinePx) << 52) |
+                 (static_cast<uint64_t>(pixelSize) << 32) | cp;
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+
+  float scale = static_cast<float>(pixelSize) * f->emScale;
+  int x0, y0, x1, y1;
+  stbtt_GetCodepointBitmapBox(&f->info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+  GlyphBitmap g;
+  int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) {
+    glyphs_.emplace(key, g);
+    return g;
+  }
+  std::vector<unsigned char> cov(static_cast<size_t>(w) * h);
+  stbtt_MakeCodepointBitmap(&f->info, cov.data(), w, h, w, scale, scale, static_cast<int>(cp));
+
+  const int r = outlinePx;
+  const int W = w + 2 * r, H = h + 2 * r;
+  std::vector<unsigned char> out(static_cast<size_t>(W) * H, 0);
+  if (r == 0) {
+    out = cov;
+  } else {
+    // Dilate: each pixel takes the strongest neighbour within the radius,
+    // weakened at the rim for a soft edge.
+    struct Tap { int dx, dy; float w; };
+    std::vector<Tap> taps;
+    for (int dy = -r - 1; dy <= r + 1; ++dy)
+      for (int dx = -r - 1; dx <= r + 1; ++dx) {
+        float wgt = std::clamp(static_cast<float>(r) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+        if (wgt > 0) taps.push_back({dx, dy, wgt});
+      }
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        float best = 0;
+        for (const Tap& t : taps) {
+          int sx = x - r + t.dx, sy = y - r + t.dy;
+          if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+          best = std::max(best, cov[static_cast<size_t>(sy) * w + sx] * t.w);
+          if (best >= 255) break;
+        }
+        out[static_cast<size_t>(y) * W + x] = static_cast<unsigned char>(std::min(best, 255.0f));
+      }
+  }
+
+  int ax, ay;
+  if (!Reserve(W, H, ax, ay)) {
+    // Full even at the largest size: start over; this frame may show a few
+    // wrong glyphs until they are drawn again.
+    ResetAtlas(atlas_->Height());
+    if (!Reserve(W, H, ax, ay)) return {};
+  }
+  auto& px = atlas_->MutablePixels();
+  const int aw = atlas_->Width();
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(ay + y) * aw + ax + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = out[static_cast<size_t>(y) * W + x];
+    }
+  g = {ax, ay, W, H, static_cast<float>(x0 - r), static_cast<float>(-y0 + r), false};
+  glyphs_.emplace(key, g);
+  return g;
+}
+
+#undef PC_FACE
+
+}  // namespace pc::ui_detail
