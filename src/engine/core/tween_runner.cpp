@@ -266,7 +266,8 @@ void TweenRunner::Advance(float gameDt, float realDt) {
     if (c->killed) continue;
     double prev = c->position;
     double total = c->TotalLength();
-    c->position = std::min(prev + dt, total);
+    // Frame deltas are floats: 100 steps of 0.01 fall a hair short of 1.
+    c->position = prev + dt >= total - 1e-6 ? total : prev + dt;
     if (!c->Render(prev, c->position) || c->killed) continue;
     if (c->position >= total) {
       Call(c->onComplete);
