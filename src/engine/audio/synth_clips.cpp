@@ -46,10 +46,18 @@ void AddNoiseBurst(std::vector<float>& out, Noise& noise, float start, float fre
                    float attack, float tau, float level) {
   Biquad bp;
   bp.SetBandPass(kRate, freq, q);
+  // Dozens of these make a crowd's claps or a rattle: decay by a running
+  // product rather than an exp() per sample.
+  const float fall = std::exp(-1.0f / (tau * kRate));
+  float env = 0;
   for (size_t i = static_cast<size_t>(start * kRate); i < out.size(); ++i) {
     float t = TimeOf(i) - start;
-    float env = AttackDecay(t, attack, tau);
-    if (env < 1e-5f && t > attack) break;
+    if (t < attack) {
+      env = t / attack;
+    } else {
+      env *= fall;
+      if (env < 1e-5f) break;
+    }
     out[i] += level * env * bp.Process(noise.White());
   }
 }
@@ -208,14 +216,21 @@ AudioClipPtr Cheer(std::string_view name) {
     float phase = noise.Uniform();
     size_t first = static_cast<size_t>(start * kRate);
     size_t last = std::min(frames, static_cast<size_t>((start + length) * kRate));
+    float step = 0, env = 0;
     for (size_t i = first; i < last; ++i) {
       float t = TimeOf(i) - start;
-      float u = t / length;
-      float contour = 1 + lift * std::sin(3.14159265f * std::min(u * 1.4f, 1.0f));
-      float vib = 1 + 0.02f * std::sin(kTwoPi * (vibRate * t + vibPhase));
-      phase += base * contour * vib / kRate;
+      if ((i - first) % 32 == 0) {
+        // Pitch and loudness move slowly; updating them every 32 samples
+        // (0.7 ms) is inaudible and keeps the crowd cheap to make.
+        float u = t / length;
+        float contour = 1 + lift * std::sin(3.14159265f * std::min(u * 1.4f, 1.0f));
+        float vib = 1 + 0.02f * std::sin(kTwoPi * (vibRate * t + vibPhase));
+        step = base * contour * vib / kRate;
+        env = Swell(t, length, 0.3f) * level;
+      }
+      phase += step;
       float src = readSaw(phase);
-      float s = (f1.Process(src) + 0.7f * f2.Process(src)) * Swell(t, length, 0.3f) * level;
+      float s = (f1.Process(src) + 0.7f * f2.Process(src)) * env;
       out[i * 2] += s * gainL;
       out[i * 2 + 1] += s * gainR;
     }
