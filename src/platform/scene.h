@@ -119,6 +119,7 @@ class Transform {
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
 
   /// Bumped whenever this transform or a parent moves; lets caches (UI layout,
   /// render batches) skip work.
