@@ -383,7 +383,7 @@ struct ParticleSystemDef {
   bool looping = true;
   bool playOnEnable = true;    ///< Play when the object becomes active
   float emissionRate = 10;     ///< particles per second while emitting
-  std::vector<Burst> bursts;   ///< extra particles at given times of each cycle
+  std::vector<Burst> bursts{}; ///< extra particles at given times of each cycle
   int maxParticles = 500;
 
   Range startLifetime{1, 1};   ///< seconds
@@ -392,9 +392,9 @@ struct ParticleSystemDef {
   Range startRotation{0, 0};   ///< degrees
   Range rotationSpeed{0, 0};   ///< degrees per second (confetti spins)
   /// Each particle picks one of these at random; empty = white.
-  std::vector<Color> startColors;
+  std::vector<Color> startColors{};
   /// Colour multiplier over life; empty = constant white.
-  std::vector<ColorKey> colorOverLife;
+  std::vector<ColorKey> colorOverLife{};
   /// Size multiplier at the start and at the end of life (linear between).
   float sizeStart = 1, sizeEnd = 1;
   float gravity = 0;           ///< multiplier of 9.81 m/s^2 downwards

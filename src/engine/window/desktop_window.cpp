@@ -151,6 +151,9 @@ std::unique_ptr<DesktopPlatform> CreateDesktopPlatform(const DesktopOptions& opt
   // GL ES through EGL on X11 too: Mesa gives ES 3.x there without GLX's ES extension.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // A real display only: SDL's offscreen driver would "succeed" with no window
+  // anyone can see. SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot open the display: ") + SDL_GetError());
 
   auto platform = std::make_unique<DesktopPlatform>();

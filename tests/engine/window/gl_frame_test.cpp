@@ -1,0 +1,259 @@
+// The real window and GL ES renderer under a private Xvfb: what reaches the
+// frame, screenshots, and SDL events turned into input and lifecycle calls.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/png_file.h"
+#include "engine/window/desktop_window.h"
+#include "platform/services.h"
+#include "xvfb_display.h"
+
+namespace pc {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class GlFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& x = testing_support::XvfbDisplay::Get();
+    if (!x.Available()) GTEST_SKIP() << x.Reason();
+    std::string error;
+    platform_ = CreateDesktopPlatform({.width = 270, .height = 480, .vsync = false}, &error);
+    ASSERT_TRUE(platform_) << error;
+    world_ = std::make_unique<World>(services_);
+    platform_->Attach(*world_, services_);
+  }
+  void TearDown() override {
+    world_.reset();
+    platform_.reset();
+  }
+
+  Camera& AddCamera(Vec3 position, Vec3 lookAt) {
+    auto& o = world_->CreateObject("Camera");
+    o.transform().SetPosition(position);
+    o.transform().LookAt(lookAt);
+    return o.AddComponent<Camera>();
+  }
+
+  /// Renders one frame and reads it back.
+  void Frame() {
+    world_->Step(1.0f / 60);
+    ASSERT_TRUE(platform_->renderer->ReadFrame(pixels_, width_, height_));
+  }
+  /// Pixel at (x, y) counted from the bottom left, like the viewport.
+  Rgb At(int x, int y) const {
+    const uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  Rgb AtWorld(const Camera& cam, Vec3 world) const {
+    Vec3 s = cam.WorldToScreenPoint(world);
+    return At(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+
+  Services services_;
+  std::unique_ptr<DesktopPlatform> platform_;
+  std::unique_ptr<World> world_;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+};
+
+TEST_F(GlFrameTest, SceneReachesTheFrame) {
+  Camera& cam = AddCamera({0, 3, -6}, {0, 0.5f, 0});
+  cam.SkyMaterial().SetColor("_SkyTint", Color{0.1f, 0.3f, 0.9f, 1});
+
+  auto& floor = world_->CreateObject("Floor");
+  floor.AddComponent<MeshRenderer>(Mesh::Plane(40, 40), Color{0.8f, 0.8f, 0.8f, 1});
+  auto& box = world_->CreateObject("Box");
+  box.transform().SetPosition({0, 0.5f, 0});
+  auto& boxRenderer = box.AddComponent<MeshRenderer>(Mesh::Box(), Color::Red());
+  boxRenderer.GetMaterial().SetShading(Material::Shading::Unlit);
+  auto& ball = world_->CreateObject("Ball");
+  ball.transform().SetPosition({-2, 1.5f, 0});
+  ball.AddComponent<MeshRenderer>(Mesh::Sphere(0.5f), Color::White()).SetCastShadows(true);
+
+  Frame();
+  EXPECT_EQ(width_, platform_->window->DrawableWidth());
+  EXPECT_EQ(world_->screen().width, width_);
+
+  Rgb boxPx = AtWorld(cam, {0, 0.5f, -0.5f});
+  EXPECT_GT(boxPx.r, 240);
+  EXPECT_LT(boxPx.g, 15);
+  EXPECT_LT(boxPx.b, 15);
+
+  Rgb skyPx = At(width_ / 2, height_ - 3);
+  EXPECT_GT(skyPx.b, skyPx.r + 60) << "sky at the top is blue";
+
+  // Straight down the light is the default direction; find the blob under the
+  // ball on the floor: darker than open floor well away from everything.
+  const Vec3 light = Vec3{0.35f, -1.0f, 0.45f}.Normalized();
+  Vec3 shadowAt = Vec3{-2, 1.5f, 0} + light * (1.5f / -light.y);
+  Rgb shadowPx = AtWorld(cam, {shadowAt.x, 0, shadowAt.z});
+  Rgb openPx = AtWorld(cam, {2.5f, 0, -2});
+  EXPECT_LT(shadowPx.r + 25, openPx.r) << "blob shadow darkens the floor";
+  EXPECT_GT(platform_->renderer->LastFrameStats().drawCalls, 3);
+}
+
+TEST_F(GlFrameTest, RenderTextureAndUiAreDrawnOverTheScene) {
+  AddCamera({0, 0, -5}, {0, 0, 0}).SetClearFlags(Camera::ClearFlags::SolidColor);
+  auto target = std::make_shared<RenderTexture>(64, 64);
+  Camera& offscreen = AddCamera({0, 0, -5}, {0, 0, 0});
+  offscreen.SetClearFlags(Camera::ClearFlags::SolidColor);
+  offscreen.SetBackgroundColor(Color{1, 0, 1, 1});
+  offscreen.SetTargetTexture(target);
+
+  Texture picture(2, 2, Color{0, 1, 0, 1});
+  picture.SetPixel(0, 0, Color{0, 0, 1, 1});  // top left blue: checks the row order
+  UiDrawList list;
+  auto quad = [&](float x, float y, float s, const Texture* tex, const RenderTexture* rt) {
+    auto base = static_cast<uint32_t>(list.vertices.size());
+    list.vertices.push_back({{x, y}, {0, 0}, Color::White()});
+    list.vertices.push_back({{x + s, y}, {1, 0}, Color::White()});
+    list.vertices.push_back({{x + s, y + s}, {1, 1}, Color::White()});
+    list.vertices.push_back({{x, y + s}, {0, 1}, Color::White()});
+    auto first = static_cast<uint32_t>(list.indices.size());
+    list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    list.commands.push_back({tex, rt, first, 6, {}});
+  };
+  quad(10, 10, 60, nullptr, target.get());
+  quad(100, 10, 60, &picture, nullptr);
+  platform_->renderer->SubmitUi(list);
+  Frame();
+
+  Rgb rt = At(40, 40);
+  EXPECT_GT(rt.r, 240);
+  EXPECT_LT(rt.g, 15);
+  EXPECT_GT(rt.b, 240);
+  Rgb topLeft = At(110, 60), bottomRight = At(150, 20);
+  EXPECT_GT(topLeft.b, 200) << "row 0 of a texture is its top";
+  EXPECT_GT(bottomRight.g, 200);
+
+  Texture copy(1, 1);
+  ASSERT_TRUE(platform_->renderer->ReadRenderTexture(*target, copy));
+  EXPECT_EQ(copy.Width(), 64);
+  EXPECT_EQ(copy.GetPixel(5, 5), (Color{1, 0, 1, 1}));
+
+  // The list is used once: a frame without a new submission has no UI.
+  Frame();
+  Rgb after = At(40, 40);
+  EXPECT_LT(after.r, 200);
+}
+
+TEST_F(GlFrameTest, GlowParticlesLightUpTheirSpot) {
+  Camera& cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam.SetClearFlags(Camera::ClearFlags::SolidColor);
+  cam.SetBackgroundColor(Color::Black());
+  auto& fx = world_->CreateObject("Sparks");
+  auto& ps = fx.AddComponent<ParticleSystem>(ParticleSystemDef{
+      .emissionRate = 0, .bursts = {{0, 40}}, .startSpeed = {0, 0}, .startSize = {1, 1},
+      .startColors = {Color{1, 0.8f, 0.2f, 1}}, .shape = ParticleSystemDef::Shape::Point});
+  ASSERT_EQ(ps.ParticleCount(), 40);
+  Frame();
+  Rgb centre = At(width_ / 2, height_ / 2), corner = At(3, 3);
+  EXPECT_GT(centre.r, 200);
+  EXPECT_EQ(corner.r, 0);
+}
+
+TEST_F(GlFrameTest, ScreenshotWritesTheFrameAsPng) {
+  Camera& cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam.SetClearFlags(Camera::ClearFlags::SolidColor);
+  cam.SetBackgroundColor(Color{0, 0.5f, 1, 1});
+  Frame();
+  auto path = std::filesystem::temp_directory_path() / ("pc_shot_" + std::to_string(getpid()) + ".png");
+  std::string error;
+  ASSERT_TRUE(platform_->renderer->Screenshot(path.string(), &error)) << error;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPicture(path.string(), rgba, w, h, &error)) << error;
+  std::filesystem::remove(path);
+  EXPECT_EQ(w, width_);
+  EXPECT_EQ(h, height_);
+  EXPECT_EQ(rgba[0], 0);
+  EXPECT_NEAR(rgba[1], 128, 2);
+  EXPECT_EQ(rgba[2], 255);
+  EXPECT_EQ(rgba[3], 255);
+
+  EXPECT_FALSE(platform_->renderer->Screenshot("/nonexistent-dir/x.png", &error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+class Lifecycle : public Component {
+ public:
+  std::vector<std::string> calls;
+  // Input edges last one frame: look at them from inside it.
+  PointerState pointer;
+  bool space = false;
+  void Update() override {
+    pointer = world().input().Pointer();
+    space = world().input().KeyWentDown("Space");
+  }
+  void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
+};
+
+TEST_F(GlFrameTest, SdlEventsBecomeInputAndLifecycle) {
+  auto& probe = world_->CreateObject("Probe").AddComponent<Lifecycle>();
+  Uint32 id = SDL_GetWindowID(platform_->window->Handle());
+  world_->Step(1.0f / 60);  // drain what the window manager sent at start-up
+  probe.calls.clear();
+  const int h = platform_->window->DrawableHeight(), w = platform_->window->DrawableWidth();
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = id;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 10;
+  e.button.y = 20;
+  SDL_PushEvent(&e);
+  world_->Step(1.0f / 60);
+  EXPECT_TRUE(probe.pointer.wentDown);
+  EXPECT_EQ(probe.pointer.position, (Vec2{10, float(h - 20)})) << "bottom-left origin";
+
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = id;
+  e.key.keysym.sym = SDLK_SPACE;
+  SDL_PushEvent(&e);
+  world_->Step(1.0f / 60);
+  EXPECT_TRUE(probe.space);
+  EXPECT_TRUE(probe.pointer.wentDown) << "Space taps the centre";
+  EXPECT_EQ(probe.pointer.position, (Vec2{w * 0.5f, h * 0.5f}));
+
+  for (Uint8 ev : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                   SDL_WINDOWEVENT_FOCUS_LOST}) {
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = ev;
+    SDL_PushEvent(&e);
+  }
+  world_->Step(1.0f / 60);
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"pause", "resume", "blur"})) << "a second minimise is no new pause";
+
+  EXPECT_FALSE(world_->QuitRequested());
+  e = {};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  world_->Step(1.0f / 60);
+  EXPECT_TRUE(world_->QuitRequested());
+}
+
+TEST(DesktopPlatform, NoDisplayIsOneClearError) {
+  const char* old = std::getenv("DISPLAY");
+  std::string saved = old ? old : "";
+  setenv("DISPLAY", ":65000", 1);  // nobody serves this one
+  std::string error;
+  auto platform = CreateDesktopPlatform({}, &error);
+  if (old) setenv("DISPLAY", saved.c_str(), 1); else unsetenv("DISPLAY");
+  EXPECT_FALSE(platform);
+  EXPECT_EQ(error.rfind("no OpenGL ES 3.0 context: ", 0), 0u) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pc
