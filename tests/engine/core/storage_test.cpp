@@ -1,0 +1,169 @@
+// Folders, crash-safe writes, limited JSON, checked scene data reads.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "engine/core/file_storage.h"
+
+using namespace pc;
+
+namespace {
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/pc_storage_XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("chmod -R u+w '" + path + "' && rm -rf '" + path + "'").c_str()); }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path + "/" + name) << text;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    DIR* d = opendir(path.c_str());
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.' || std::string(e->d_name).size() > 2) out.push_back(e->d_name);
+    closedir(d);
+    std::erase_if(out, [](const std::string& n) { return n == "." || n == ".."; });
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+unsigned Mode(const std::string& path) {
+  struct stat st{};
+  stat(path.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+}  // namespace
+
+TEST(StorageFolders, FollowXdgUnlessADataDirIsGiven) {
+  struct Row {
+    std::map<std::string, std::string> env;
+    std::string dataDir, data, state;
+  };
+  const Row rows[] = {
+      {{{"HOME", "/home/p"}}, "", "/home/p/.local/share/palmclash", "/home/p/.local/state/palmclash"},
+      {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/d"}, {"XDG_STATE_HOME", "/s"}}, "", "/d/palmclash", "/s/palmclash"},
+      {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "relative"}}, "", "/home/p/.local/share/palmclash",
+       "/home/p/.local/state/palmclash"},
+      {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/d"}}, "/run/x/", "/run/x", "/run/x"},
+  };
+  for (const Row& r : rows) {
+    FileStorageOptions o;
+    o.dataDir = r.dataDir;
+    o.getenv = [&r](const char* name) -> const char* {
+      auto it = r.env.find(name);
+      return it == r.env.end() ? nullptr : it->second.c_str();
+    };
+    StorageFolders f = ResolveStorageFolders(o);
+    EXPECT_EQ(f.data, r.data);
+    EXPECT_EQ(f.state, r.state);
+  }
+}
+
+TEST(FileStorage, CreatesPrivateFoldersAndFiles) {
+  TempDir tmp;
+  FileStorage s({.dataDir = tmp.path + "/a/b"});
+  EXPECT_TRUE(s.FolderError().empty());
+  EXPECT_EQ(Mode(tmp.path + "/a/b"), 0700u);
+  ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "{}"));
+  EXPECT_EQ(Mode(tmp.path + "/a/b/palmclash.dat"), 0600u);
+  EXPECT_EQ(s.ReadFile(tmp.path + "/a/b/palmclash.dat"), "{}");
+  ASSERT_TRUE(s.AppendLine("events.jsonl", "{\"a\":1}"));
+  ASSERT_TRUE(s.AppendLine("events.jsonl", "{\"a\":2}"));
+  EXPECT_EQ(s.ReadFile("events.jsonl"), "{\"a\":1}\n{\"a\":2}\n");
+  std::string err;
+  EXPECT_FALSE(s.ReadFile("missing", &err));
+  EXPECT_NE(err.find("missing"), std::string::npos);
+}
+
+TEST(FileStorage, AFailedWriteLeavesTheOldFileAndNoTempBehind) {
+  TempDir tmp;
+  FileStorage s({.dataDir = tmp.path});
+  ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "old record"));
+  s.SetFailWritesAfterBytes(3);  // the disk fills up part way
+  FileResult r = s.WriteFileAtomic("palmclash.dat", "a much longer new record");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("No space left"), std::string::npos) << r.error;
+  EXPECT_EQ(s.ReadFile("palmclash.dat"), "old record");
+  EXPECT_EQ(tmp.Names(), (std::vector<std::string>{"palmclash.dat"}));
+
+  s.SetFailWritesAfterBytes(std::numeric_limits<size_t>::max());
+  ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "new record", "palmclash.dat.bak"));
+  EXPECT_EQ(s.ReadFile("palmclash.dat"), "new record");
+  EXPECT_EQ(s.ReadFile("palmclash.dat.bak"), "old record");
+}
+
+TEST(FileStorage, ReadOnlyFolderFailsWithAReason) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  TempDir tmp;
+  FileStorage s({.dataDir = tmp.path});
+  ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "old"));
+  chmod(tmp.path.c_str(), 0500);
+  FileResult r = s.WriteFileAtomic("palmclash.dat", "new");
+  chmod(tmp.path.c_str(), 0700);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("Permission denied"), std::string::npos) << r.error;
+  EXPECT_EQ(s.ReadFile("palmclash.dat"), "old");
+}
+
+TEST(ParseJsonLimited, ChecksSizeAndDepthBeforeParsing) {
+  std::string err;
+  EXPECT_TRUE(ParseJsonLimited(R"({"a": [1, {"b": "[[[[["}]})", {.maxBytes = 100, .maxDepth = 3}, &err)) << err;
+  std::string deep(100000, '[');  // would blow the parser's stack
+  EXPECT_FALSE(ParseJsonLimited(deep, {}, &err));
+  EXPECT_NE(err.find("deeper than 64"), std::string::npos);
+  EXPECT_FALSE(ParseJsonLimited("[[[[1]]]]", {.maxDepth = 3}, &err));
+  EXPECT_FALSE(ParseJsonLimited(std::string(200, ' ') + "1", {.maxBytes = 100}, &err));
+  EXPECT_NE(err.find("larger than 100"), std::string::npos);
+  EXPECT_FALSE(ParseJsonLimited("{\"a\": }", {}, &err));
+  EXPECT_NE(err.find("malformed"), std::string::npos);
+}
+
+TEST(SceneData, LoadsMergesAndNamesFileAndKeyOnBadReads) {
+  TempDir tmp;
+  tmp.Write("power.json", R"({"levelupPower": 2.5, "ratio": 2.5, "stages": [{"name": "a", "hp": 10}, {"name": "b", "hp": "x"}]})");
+  tmp.Write("ads.json", R"({"frequency": 3, "unit": {"id": "u1", "on": true}})");
+  tmp.Write("notes.txt", "ignored");
+  tmp.Write("override.json", R"({"ads": {"unit": {"on": false}}, "power": {"levelupPower": 4}})");
+  SceneData d = SceneData::Load(tmp.path, tmp.path + "/override.json");
+
+  // The override merged key by key.
+  EXPECT_FLOAT_EQ(d.File("power")["levelupPower"].Float(), 4);
+  EXPECT_FALSE(d.File("ads")["unit"]["on"].Bool());
+  EXPECT_EQ(d.File("ads")["unit"]["id"].String(), "u1");
+  EXPECT_EQ(d.File("ads").Int("missing", 7), 7);
+  EXPECT_FALSE(d.HasFile("notes"));
+
+  auto message = [](auto fn) {
+    try {
+      fn();
+    } catch (const DataError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  const std::string power = tmp.path + "/power.json";
+  EXPECT_EQ(message([&] { d.File("power")["stages"][1]["hp"].Int(); }),
+            power + ": stages[1].hp: expected an integer, found a string");
+  EXPECT_EQ(message([&] { d.File("power")["stages"][5]; }),
+            power + ": stages[5]: missing (the array has 2 elements)");
+  EXPECT_EQ(message([&] { d.File("power")["ratio"].Int(); }), power + ": ratio: expected an integer, found 2.5");
+  EXPECT_EQ(message([&] { d.File("ads").Int("unit", 1); }),  // present but wrong
+            tmp.path + "/ads.json: unit: expected an integer, found an object");
+  EXPECT_EQ(message([&] { d.File("ads")["unit"]["idx"]; }), tmp.path + "/ads.json: unit.idx: missing");
+
+  tmp.Write("broken.json", "{\"a\": [1, 2");
+  EXPECT_NE(message([&] { SceneData::Load(tmp.path); }).find(tmp.path + "/broken.json: malformed JSON"),
+            std::string::npos);
+  EXPECT_NE(message([&] { SceneData::Load(tmp.path + "/nope"); }).find("cannot open"), std::string::npos);
+}
