@@ -1,9 +1,123 @@
 #include "game/main_scene.h"
 
+#include <string>
+
+#include "game/combat/ai_manager.h"
+#include "game/combat/health_manager.h"
+#include "game/combat/power_manager.h"
+#include "game/match/game_manager.h"
+#include "game/progression/character_profile.h"
+#include "game/progression/level_manager.h"
+#include "game/services/analytics_marketing.h"
+#include "game/services/analytics_progress.h"
+#include "game/services/analytics_social.h"
+#include "game/ui/base_screen.h"
+#include "game/ui/ui_manager.h"
+#include "platform/automation.h"
+#include "platform/rendering.h"
+
 namespace game {
 
-void BuildMainScene(pc::World& /*world*/, const pc::SceneData& /*sceneData*/) {
-  // Filled in as the managers land; the program may already call it.
+namespace {
+
+GameManager::HitForce ParseHitForce(const pc::DataNode& n) {
+  std::string v = n.String();
+  if (v == "LOW") return GameManager::HitForce::LOW;
+  if (v == "MEDIUM") return GameManager::HitForce::MEDIUM;
+  if (v == "HIGH") return GameManager::HitForce::HIGH;
+  if (v == "KILL") return GameManager::HitForce::KILL;
+  n.Fail("expected LOW, MEDIUM, HIGH or KILL");
+}
+
+GameManager::Mode ParseMode(const pc::DataNode& n) {
+  std::string v = n.String();
+  if (v == "NORMAL") return GameManager::Mode::NORMAL;
+  if (v == "LINEAR_WITH_STREAK") return GameManager::Mode::LINEAR_WITH_STREAK;
+  if (v == "LINEAR_WITHOUT_STREAK") return GameManager::Mode::LINEAR_WITHOUT_STREAK;
+  n.Fail("expected NORMAL, LINEAR_WITH_STREAK or LINEAR_WITHOUT_STREAK");
+}
+
+GameManager::Settings LoadDirectorSettings(const pc::DataNode& n) {
+  return {.myturn = n["myturn"].Bool(),
+          .hitForce = ParseHitForce(n["hitForce"]),
+          .slapRework = n["slapRework"].Int(),
+          .rewardupgradeTest = n["rewardupgradeTest"].Int(),
+          .gameMode = ParseMode(n["gameMode"])};
+}
+
+void RegisterAutomation(UIManager& ui) {
+  pc::automation::SetScreenProvider([ref = ui.RefAs<UIManager>()]() -> std::string {
+    UIManager* manager = ref.Get();
+    return manager ? UIManager::ScreenName(manager->CurrentScreen()) : std::string{};
+  });
+  pc::automation::SetStateProvider([] { return nlohmann::json::parse(GameManager::PlayerData().ToJson()); });
+}
+
+}  // namespace
+
+void BuildMainScene(pc::World& world, const pc::SceneData& data) {
+  // Read every file first: a bad file stops here, before half a scene exists.
+  PowerManager::Settings power = PowerManager::Load(data.File("power"));
+  HealthManager::Settings health = HealthManager::Load(data.File("health"));
+  AIManager::Settings ai = AIManager::Load(data.File("ai"));
+  std::vector<Stage> stages = LevelManager::Load(data.File("stages"));
+  CharacterCatalogue catalogue = CharacterCatalogue::Load(data.File("characters"));
+  GameManager::Settings director = LoadDirectorSettings(data.File("game"));
+  pc::DataNode ui = data.File("ui");
+  std::array<std::string, 4> roundLabels = UIManager::LoadRoundLabels(ui);
+  float splashHideDelay = ui["splashHideDelay"].Float();
+
+  // Services that outlive a scene; a second build keeps the first ones.
+  world.CreateObject("ProgressAnalytics").AddComponent<ProgressAnalytics>();
+  world.CreateObject("SocialAnalytics").AddComponent<SocialAnalytics>();
+  world.CreateObject("MarketingAnalytics").AddComponent<MarketingAnalytics>();
+
+  pc::SceneObject& managers = world.CreateObject("Managers");
+  auto& levelManager = managers.AddComponent<LevelManager>(std::move(stages));
+  auto& powerManager = managers.AddComponent<PowerManager>(power);
+  auto& healthManager = managers.AddComponent<HealthManager>(health);
+  auto& aiManager = managers.AddComponent<AIManager>(std::move(ai), powerManager, healthManager);
+
+  pc::SceneObject& mainCamera = world.CreateObject("Main Camera");
+  mainCamera.SetTag("MainCamera");
+  mainCamera.AddComponent<pc::Camera>();
+  pc::SceneObject& particleCamera = world.CreateObject("ParticleCamera");
+  auto& particleCam = particleCamera.AddComponent<pc::Camera>();
+  particleCam.SetClearFlags(pc::Camera::ClearFlags::SolidColor);
+  particleCam.SetBackgroundColor(pc::Color::Clear());
+  pc::SceneObject& previewCamera = world.CreateObject("PreviewCamera");
+  auto& previewCam = previewCamera.AddComponent<pc::Camera>();
+  previewCamera.SetActive(false);
+  pc::SceneObject& stand = world.CreateObject("Stand");
+
+  pc::SceneObject& canvas = world.CreateObject("Canvas");
+  canvas.SetLayer(pc::Layers::kUI);
+  auto& uiManager = canvas.AddComponent<UIManager>(roundLabels);
+  auto addScreen = [&](const char* name, auto make) { make(world.CreateObject(name, &canvas.transform())); };
+  addScreen("SplashScreen", [&](pc::SceneObject& o) { o.AddComponent<SplashScreen>(splashHideDelay); });
+  addScreen("HomePanel", [&](pc::SceneObject& o) { o.AddComponent<HomePanel>(); });
+  // The in-match screen and the round end panel take these places with their own steps.
+  addScreen("GamePanel", [&](pc::SceneObject& o) {
+    o.AddComponent<BaseScreen>(static_cast<int>(UIManager::Screen::GAME_PLAY_PANEL));
+  });
+  addScreen("LevelComplatePanel", [&](pc::SceneObject& o) {
+    o.AddComponent<BaseScreen>(static_cast<int>(UIManager::Screen::LEVEL_COMPLETE_PANEL));
+  });
+  RegisterAutomation(uiManager);
+
+  GameManager::Scene scene;
+  scene.levelManager = &levelManager;
+  scene.powerManager = &powerManager;
+  scene.healthManager = &healthManager;
+  scene.aiManager = &aiManager;
+  scene.playerProfile = catalogue.playerProfile;
+  scene.opponentProfiles = catalogue.opponentProfiles;
+  scene.uiManager = &uiManager;
+  scene.particleCamera = &particleCam;
+  scene.previewCamera = &previewCam;
+  scene.stand = &stand.transform();
+  // Start-up runs as the director comes alive: the splash is up when this returns.
+  world.CreateObject("GameManager").AddComponent<GameManager>(std::move(scene), director);
 }
 
 }  // namespace game

@@ -29,11 +29,15 @@ AIManager::Settings AIManager::Load(const pc::DataNode& n) {
     pc::DataNode rounds = st["aiRoundConfigs"];
     for (size_t r = 0; r < rounds.Size(); ++r) {
       pc::DataNode rd = rounds[r];
-      stage.aiRoundConfigs.push_back({.id = rd["id"].Int(),
-                                      .mh = rd["mh"].Float(),
-                                      .goh = rd["goh"].Float(),
-                                      .grh = rd["grh"].Float(),
-                                      .ph = rd["ph"].Float()});
+      AIRoundConfig rc{.id = rd["id"].Int(),
+                       .mh = rd["mh"].Float(),
+                       .goh = rd["goh"].Float(),
+                       .grh = rd["grh"].Float(),
+                       .ph = rd["ph"].Float()};
+      // The plan sizes the hits to the player's health only when the split is whole.
+      float sum = rc.mh + rc.goh + rc.grh + rc.ph;
+      if (sum < 99.99f || sum > 100.01f) rd.Fail("mh + goh + grh + ph must add up to 100");
+      stage.aiRoundConfigs.push_back(rc);
     }
     // The first planning of any fight must find its round, or the plan is empty.
     for (int32_t level = 0; level < 3; ++level) {

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/match/game_manager.h"
+#include "game/progression/level_manager.h"
+#include "game/services/analytics_marketing.h"
+#include "game/services/analytics_progress.h"
+#include "game/services/analytics_social.h"
+#include "platform/analytics.h"
+
+namespace game {
+namespace {
+
+struct CapturedEvents : pc::Analytics {
+  std::vector<std::string> events;  // "sink name params"
+  void LogEvent(std::string_view sink, std::string_view name, const nlohmann::json& params) override {
+    events.push_back(std::string(sink) + " " + std::string(name) + " " + params.dump());
+  }
+};
+
+std::vector<Stage> Table(int stages, int levelsPerStage = 3) {
+  std::vector<Stage> out;
+  for (int s = 0; s < stages; ++s) {
+    Stage stage{.id = s, .levels = {}};
+    for (int l = 0; l < levelsPerStage; ++l) stage.levels.push_back({.id = l, .characterId = 10 * s + l});
+    out.push_back(stage);
+  }
+  return out;
+}
+
+struct Progression : ::testing::Test {
+  CapturedEvents sink;
+  ProgressAnalytics progress{&sink};
+  SocialAnalytics social{&sink};
+  MarketingAnalytics marketing{&sink};
+  void SetUp() override { GameManager::PlayerData() = PlayerData{}; }
+  void TearDown() override { GameManager::PlayerData() = PlayerData{}; }
+
+  // Start-up's selection: the stage wraps, the record keeps its number.
+  void Select(LevelManager& lm, int stageId, int levelId) {
+    GameManager::PlayerData().SetStageId(stageId);
+    lm.SetCurrentStage(lm.FindStageById(lm.WrapStageId(stageId)));
+    lm.SetCurrentLevel(LevelManager::FindLevelById(lm.currentStage(), levelId));
+  }
+};
+
+TEST_F(Progression, LevelsAdvanceInsideAStage) {
+  LevelManager lm(Table(3));
+  Select(lm, 0, 1);  // a record saved at level 1 resumes there
+  ASSERT_NE(lm.currentLevel(), nullptr);
+  EXPECT_EQ(lm.currentLevel()->characterId, 1);
+  EXPECT_EQ(lm.NextLevel()->id, 2);
+  EXPECT_EQ(lm.currentStage()->id, 0);
+  EXPECT_TRUE(sink.events.empty());
+}
+
+TEST_F(Progression, ChampionshipAdvancesTheStageAndReportsIt) {
+  LevelManager lm(Table(3));
+  Select(lm, 0, 2);
+  EXPECT_EQ(lm.NextLevel()->id, 0);
+  EXPECT_EQ(GameManager::PlayerData().StageId(), 1);
+  EXPECT_EQ(lm.currentStage()->id, 1);
+  EXPECT_EQ(sink.events,
+            (std::vector<std::string>{
+                R"(progress progression {"level1":")" PALMCLASH_VERSION R"(","level2":"00000","status":"start"})",
+                R"(social fb_mobile_level_achieved {"fb_level":"stage_1"})", "marketing level_achieved_1 {}"}));
+}
+
+TEST_F(Progression, StageNumbersKeepCountingPastTheTable) {
+  LevelManager lm(Table(3));
+  Select(lm, 2, 2);
+  lm.NextLevel();
+  EXPECT_EQ(GameManager::PlayerData().StageId(), 3);
+  EXPECT_EQ(lm.currentStage()->id, 0);
+  EXPECT_EQ(lm.currentLevel()->id, 0);
+  ASSERT_EQ(sink.events.size(), 3u);
+  EXPECT_NE(sink.events[0].find("\"00002\""), std::string::npos);
+  EXPECT_NE(sink.events[1].find("stage_3"), std::string::npos);
+  EXPECT_EQ(sink.events[2], "marketing level_achieved_3 {}");
+
+  // A record far past the table: stage 7 of 3 plays stage 1 and stays 7.
+  Select(lm, 7, 0);
+  EXPECT_EQ(lm.currentStage()->id, 1);
+  EXPECT_EQ(GameManager::PlayerData().StageId(), 7);
+}
+
+TEST_F(Progression, LongerStagesStillAdvanceLevelByLevel) {
+  LevelManager lm(Table(2, 5));
+  Select(lm, 0, 2);
+  EXPECT_EQ(lm.NextLevel()->id, 3);
+  EXPECT_EQ(lm.NextLevel()->id, 4);
+  EXPECT_EQ(lm.NextLevel()->id, 0);
+  EXPECT_EQ(GameManager::PlayerData().StageId(), 1);
+}
+
+TEST_F(Progression, LookupsReturnNoneForUnknownIds) {
+  LevelManager lm(Table(3));
+  EXPECT_EQ(lm.FindStageById(3), nullptr);
+  EXPECT_EQ(lm.FindStageById(-1), nullptr);
+  EXPECT_EQ(LevelManager::FindLevelById(lm.FindStageById(0), 3), nullptr);
+  EXPECT_EQ(LevelManager::FindLevelById(nullptr, 0), nullptr);
+  EXPECT_EQ(lm.WrapStageId(-1), 2);
+  EXPECT_EQ(LevelManager::ContinuousLevelNumber(2, 1), 7);
+  lm.Init(1, 2);
+  EXPECT_EQ(lm.currentLevel()->characterId, 12);
+  lm.SetLevel(0);
+  EXPECT_EQ(lm.currentLevel()->characterId, 10);
+}
+
+TEST(ProgressAnalytics, StageNumberPadsButNeverCuts) {
+  CapturedEvents sink;
+  ProgressAnalytics progress{&sink};
+  progress.OnStageStart(7);
+  progress.OnStageStart(123456);
+  ASSERT_EQ(sink.events.size(), 2u);
+  EXPECT_NE(sink.events[0].find("\"00007\""), std::string::npos);
+  EXPECT_NE(sink.events[1].find("\"123456\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game
