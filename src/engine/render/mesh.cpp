@@ -14,8 +14,9 @@ uint64_t NextMeshId() {
 }
 
 std::vector<uint64_t>& ReleasedMeshes() {
-  static std::vector<uint64_t> ids;
-  return ids;
+  // Never freed: textures and meshes held by other statics die after it would.
+  static auto* ids = new std::vector<uint64_t>();
+  return *ids;
 }
 
 int ClampSegments(int segments) { return std::clamp(segments, 3, 128); }

@@ -15,8 +15,9 @@ uint64_t NextId() {
 // Destroyed ids wait here for the GL backend to free their storage. The frame
 // loop is single-threaded, so a plain vector will do.
 std::vector<uint64_t>& Released() {
-  static std::vector<uint64_t> ids;
-  return ids;
+  // Never freed: textures and meshes held by other statics die after it would.
+  static auto* ids = new std::vector<uint64_t>();
+  return *ids;
 }
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }

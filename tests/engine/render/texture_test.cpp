@@ -1,0 +1,78 @@
+// Pictures in memory, render textures as objects, and the null renderer that
+// headless runs draw with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/null_renderer.h"
+#include "platform/services.h"
+
+namespace pc {
+namespace {
+
+TEST(Texture, PixelsAreTopRowFirstAndBoundsChecked) {
+  Texture t(3, 2, Color::Black());
+  t.SetPixel(2, 0, Color{1, 0.5f, 0, 1});
+  EXPECT_EQ(t.Pixels()[8], 255);
+  EXPECT_EQ(t.Pixels()[9], 128);
+  EXPECT_EQ(t.GetPixel(-1, 0), Color::Clear());
+  EXPECT_EQ(t.GetPixel(3, 0), Color::Clear());
+  uint64_t v = t.Version();
+  t.SetPixel(7, 7, Color::White());  // ignored
+  t.Fill(Color::White());
+  EXPECT_GT(t.Version(), v);
+  EXPECT_EQ(t.GetPixel(1, 1), Color::White());
+  EXPECT_THROW(Texture(2, 2, std::vector<uint8_t>(15)), std::invalid_argument);
+  EXPECT_EQ(Texture(0, -4).Width(), 1);
+}
+
+TEST(Texture, DestroyedTexturesAreReportedForTheGpu) {
+  TakeReleasedTextureIds();
+  uint64_t a, b;
+  {
+    Texture t(1, 1);
+    RenderTexture rt(4, 4);
+    a = t.Id();
+    b = rt.Id();
+    EXPECT_NE(a, b);
+  }
+  auto ids = TakeReleasedTextureIds();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), a), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), b), ids.end());
+  EXPECT_TRUE(TakeReleasedTextureIds().empty());
+}
+
+TEST(NullRenderer, KeepsQueriesWorkingAndDrawsNothing) {
+  NullRenderer renderer(720, 1280);
+  Services services;
+  services.renderer = &renderer;
+  World world(services);
+  world.AddSystem(&renderer);
+  auto& cam = world.CreateObject("Cam").AddComponent<Camera>();
+  auto& fx = world.CreateObject("Fx").AddComponent<ParticleSystem>(
+      ParticleSystemDef{.emissionRate = 0, .bursts = {{0, 12}}, .startLifetime = {5, 5}});
+  world.Step(1.0f / 60);
+  EXPECT_EQ(world.screen().width, 720);
+  EXPECT_EQ(cam.PixelHeight(), 1280);
+  EXPECT_NEAR(cam.WorldToScreenPoint({0, 0, 3}).x, 360, 1e-3f);
+  EXPECT_EQ(renderer.LastFrameStats().cameras, 1);
+  EXPECT_EQ(renderer.LastFrameStats().particles, fx.ParticleCount());
+
+  renderer.SetViewportSize(100, 50);
+  world.Step(1.0f / 60);
+  EXPECT_FLOAT_EQ(cam.Aspect(), 2.0f);
+
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_FALSE(renderer.ReadFrame(px, w, h));
+  std::string error;
+  EXPECT_FALSE(renderer.Screenshot("/tmp/x.png", &error));
+  EXPECT_NE(error.find("headless"), std::string::npos);
+  RenderTexture rt(8, 8);
+  Texture out(1, 1);
+  EXPECT_FALSE(renderer.ReadRenderTexture(rt, out));
+  EXPECT_EQ(out.Width(), 1) << "left untouched";
+}
+
+}  // namespace
+}  // namespace pc
