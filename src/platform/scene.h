@@ -407,7 +407,10 @@ struct ScreenInfo {
 /// Base of every behaviour. Override what you need; all hooks default to nothing.
 /// Hook order per object: Awake (once, when first active), OnEnable, Start
 /// (once, before its first Update), then Update/FixedUpdate/LateUpdate each
-/// frame while active and enabled; OnDisable when deactivated; OnDestroy once.
+/// frame while active and enabled; OnDisable when deactivated; OnDestroy once,
+/// at the end of the frame of Destroy (only for components that ever woke: an
+/// object that was never active gets none). Objects pending destruction get no
+/// more Update, routine steps or app notifications.
 class Component {
  public:
   virtual ~Component();
@@ -433,6 +436,9 @@ class Component {
 
   /// Starts a timed routine owned by this component. It first runs at once, up
   /// to its first wait. Stopped when the component is disabled or destroyed.
+  /// On an inactive or disabled component nothing starts (logged) and the
+  /// handle is empty. A routine may stop itself or deactivate its own object;
+  /// it then ends at its next wait.
   RoutineHandle StartCoroutine(Routine routine);
   /// Same, remembered under `name` so StopCoroutine(name) can find it.
   RoutineHandle StartCoroutine(std::string_view name, Routine routine);

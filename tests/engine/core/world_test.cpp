@@ -6,6 +6,7 @@
 
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/tween.h"
 
 using namespace pc;
 
@@ -364,4 +365,50 @@ TEST_F(WorldFixture, InputEdgesLastOneFrame) {
   EXPECT_FALSE(world.input().PointerWentDown());
   EXPECT_FALSE(world.input().KeyWentDown("Space"));
   EXPECT_TRUE(world.input().Pointer().pressed);
+}
+
+TEST_F(WorldFixture, OneFrameRunsItsStepsInOrder) {
+  struct Probe : System {
+    explicit Probe(std::vector<std::string>* l) : log(l) {}
+    void PollEvents(World&) override { log->push_back("events"); }
+    void FixedStep(World&, float) override { log->push_back("physics"); }
+    void AfterFixedStep(World&) override { log->push_back("contacts"); }
+    void Update(World&) override { log->push_back("systems"); }
+    void Render(World&) override { log->push_back("render"); }
+    void OnObjectDestroyed(World&, SceneObject& o) override { log->push_back("destroyed " + o.Name()); }
+    std::vector<std::string>* log;
+  } probe(&log);
+  struct Hooks : Component {
+    std::vector<std::string>* log = nullptr;
+    void Start() override { log->push_back("Start"); }
+    void FixedUpdate() override { log->push_back("FixedUpdate"); }
+    void Update() override { log->push_back("Update"); }
+    void LateUpdate() override { log->push_back("LateUpdate"); }
+    void OnApplicationPause(bool p) override { log->push_back(p ? "paused" : "resumed"); }
+  };
+  world.AddSystem(&probe);
+  auto& o = world.CreateObject("o");
+  auto& h = o.AddComponent<Hooks>();
+  h.log = &log;
+  auto eof = [](std::vector<std::string>* log) -> Routine {
+    co_await NextFrame();
+    log->push_back("routine");
+    co_await EndOfFrame();
+    log->push_back("end of frame");
+  };
+  h.StartCoroutine(eof(&log));
+  world.DelayedCall(0, [&] { log.push_back("delayed"); });
+  TweenValue(world, 0, 1, 1, [&](float) {
+    if (log.empty() || log.back() != "tween") log.push_back("tween");
+  });
+  world.Step(0.02f);
+  world.NotifyPause(true);
+  world.Destroy(o);
+  world.NotifyPause(false);  // pending destruction: no longer told
+  world.Step(0.0f);
+  world.RemoveSystem(&probe);
+  EXPECT_EQ(log, (std::vector<std::string>{"events", "Start", "FixedUpdate", "physics", "contacts", "Update",
+                                           "routine", "delayed", "tween", "systems", "LateUpdate", "render",
+                                           "end of frame", "paused", "events", "tween", "systems", "render",
+                                           "destroyed o"}));
 }
