@@ -240,3 +240,34 @@ TEST_F(TweenFixture, IntTweenRoundsAndRotateTakesTheShortWay) {
   EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_NEAR(o.transform().EulerAngles().y, 10, 0.01);
 }
+
+TEST_F(TweenFixture, InsertPrependPauseAndCompleteAnEndlessLoop) {
+  float a = 0, b = 0;
+  Sequence s = MakeSequence(world);
+  s.Append(TweenValue(world, 0, 1, 1, [&](float x) { a = x; }).SetEase(Ease::Linear))
+      .Insert(0.5f, TweenValue(world, 0, 1, 1, [&](float x) { b = x; }).SetEase(Ease::Linear))
+      .PrependInterval(1);
+  EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
+  Run(1.5f);
+  EXPECT_NEAR(a, 0.5, 0.01);
+  EXPECT_FLOAT_EQ(b, 0);
+  s.Pause();
+  Run(1.0f);
+  EXPECT_NEAR(a, 0.5, 0.01);
+  s.Play();
+  Run(0.5f);
+  EXPECT_FLOAT_EQ(a, 1);
+  EXPECT_NEAR(b, 0.5, 0.01);
+
+  // Completing an endless yo-yo lands on the far end of a forward pass.
+  float v = 0;
+  bool done = false;
+  Tween t = TweenValue(world, 0, 10, 1, [&](float x) { v = x; }).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+    done = true;
+  });
+  Run(1.3f);  // on the way back
+  t.Complete();
+  EXPECT_TRUE(done);
+  EXPECT_FLOAT_EQ(v, 10);
+  EXPECT_FALSE(t.IsActive());
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/tween.h"
@@ -411,4 +412,26 @@ TEST_F(WorldFixture, OneFrameRunsItsStepsInOrder) {
                                            "routine", "delayed", "tween", "systems", "LateUpdate", "render",
                                            "end of frame", "paused", "events", "tween", "systems", "render",
                                            "destroyed o"}));
+}
+
+TEST_F(WorldFixture, AThrowingRoutineIsLoggedAndStopsItsWholeChain) {
+  auto& h = world.CreateObject("h").AddComponent<Host>();
+  std::vector<std::string> lines;
+  int sink = AddLogSink([&](std::string_view l) { lines.emplace_back(l); });
+  bool outerResumed = false;
+  auto thrower = []() -> Routine {
+    co_await NextFrame();
+    throw std::runtime_error("bad table");
+  };
+  auto outer = [](decltype(thrower) inner, bool* resumed) -> Routine {
+    co_await inner();
+    *resumed = true;
+  };
+  auto handle = h.StartCoroutine(outer(thrower, &outerResumed));
+  Frames(3);
+  RemoveLogSink(sink);
+  EXPECT_FALSE(outerResumed);
+  EXPECT_FALSE(handle.IsRunning());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("bad table"), std::string::npos);
 }
