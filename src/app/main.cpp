@@ -1,3 +1,3 @@
-// Placeholder until the program lands: prints the version.
-#include <cstdio>
-int main() { std::puts("palmclash " PALMCLASH_VERSION); return 0; }
+#include "app/app.h"
+
+int main(int argc, char** argv) { return app::RunApp(argc, argv); }

@@ -1,0 +1,252 @@
+#include "app/app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/desktop_loop.h"
+#include "app/game_setup.h"
+#include "app/headless_loop.h"
+#include "app/log_sinks.h"
+#include "app/script.h"
+#include "app/script_runner.h"
+#include "app/trace_writer.h"
+#include "engine/core/clocks.h"
+#include "platform/automation.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
+#include "platform/trace.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PrintError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+bool HasDisplay() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+/// The game's data: --assets-dir, else assets/ beside the program (an
+/// installed copy), else the source tree it was built from.
+std::string FindAssetsDir(const std::string& given) {
+  if (!given.empty()) return given;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && fs::is_directory(exe.parent_path() / "assets" / "scene", ec)) return (exe.parent_path() / "assets").string();
+  return std::string(PALMCLASH_SOURCE_DIR) + "/assets";
+}
+
+/// --remote-config: a JSON object, read with the limits for outside data.
+std::optional<nlohmann::json> ReadRemoteConfig(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    *error = path + ": cannot read the remote config file";
+    return std::nullopt;
+  }
+  std::string why;
+  auto parsed = pc::ParseJsonLimited(text.str(), {}, &why);
+  if (!parsed) {
+    *error = path + ": not valid JSON (" + why + ")";
+    return std::nullopt;
+  }
+  if (!parsed->is_object()) {
+    *error = path + ": expected a JSON object of remote variables";
+    return std::nullopt;
+  }
+  return nlohmann::json(*parsed);
+}
+
+/// One run of the game, from backends to the "final" event.
+class Run {
+ public:
+  explicit Run(CommandLine options) : options_(std::move(options)) {}
+  ~Run() {
+    // The scene goes before the providers that point into it, and both before the log.
+    world_.reset();
+    pc::automation::ResetAll();
+    trace_.Uninstall();
+    logs_.RemoveAll();
+  }
+
+  int Execute();
+
+ private:
+  int Finish(int status);
+
+  CommandLine options_;
+  LogSinks logs_;
+  TraceWriter trace_;
+  Backends backends_;
+  std::unique_ptr<pc::World> world_;
+  std::unique_ptr<ScriptRunner> runner_;
+};
+
+int Run::Execute() {
+  const bool headless = options_.headless;
+  const uint64_t seed = options_.seed.value_or(headless ? 1 : std::random_device{}());
+
+  // Everything the command line names is read before anything starts, so a
+  // typo costs nothing.
+  std::vector<ScriptCommand> script;
+  if (!options_.scriptFile.empty()) {
+    try {
+      script = LoadScript(options_.scriptFile);
+    } catch (const ScriptError& e) {
+      PrintError(std::string("palmclash: ") + e.what());
+      return kExitBadInput;
+    }
+  }
+  pc::automation::RunOptions runOptions;
+  runOptions.headless = headless;
+  runOptions.autoplay = options_.autoplay;
+  runOptions.seed = seed;
+  runOptions.scripted = !options_.scriptFile.empty();
+  if (!options_.remoteConfigFile.empty()) {
+    std::string error;
+    auto remote = ReadRemoteConfig(options_.remoteConfigFile, &error);
+    if (!remote) {
+      PrintError("palmclash: " + error);
+      return kExitBadInput;
+    }
+    runOptions.remoteConfig = std::move(*remote);
+    runOptions.remoteConfigPath = options_.remoteConfigFile;
+  }
+  if (!options_.traceFile.empty()) {
+    std::string error;
+    if (!trace_.Open(options_.traceFile, &error)) {
+      PrintError("palmclash: " + error);
+      return kExitBadInput;
+    }
+  }
+
+  try {
+    CreateBackends(backends_, headless, seed, options_.dataDir);
+  } catch (const BackendFailure& e) {
+    PrintError(std::string("palmclash: ") + e.what());
+    return e.Status();
+  }
+
+  logs_.AddStderr();
+  {
+    std::string error;
+    if (!logs_.AddFile(backends_.storage->StateFolder(), &error)) {
+      PrintError("palmclash: " + error);
+      return kExitBadInput;
+    }
+  }
+
+  world_ = std::make_unique<pc::World>(backends_.services);
+  AttachBackends(backends_, *world_);
+  trace_.SetWorld(world_.get());
+  if (!script.empty() || !options_.traceFile.empty()) {
+    ScriptEnvironment env;
+    env.screenshotDir = options_.screenshotDir;
+    if (auto* clock = backends_.manualClock)
+      env.advanceClock = [clock](double minutes) { clock->Advance(minutes * 60.0); };
+    if (!options_.scriptFile.empty()) runner_ = std::make_unique<ScriptRunner>(std::move(script), std::move(env));
+    if (runner_) trace_.SetObserver([this](std::string_view name) { runner_->OnEvent(name); });
+    trace_.Install();
+    logs_.AddTrace();
+  }
+
+  pc::TraceEvent("start", {{"version", PALMCLASH_VERSION}, {"seed", seed}, {"headless", headless}});
+  pc::Log(std::string("palmclash ") + PALMCLASH_VERSION + (headless ? " headless" : " desktop") +
+          ", seed " + std::to_string(seed));
+  pc::Log("data folder: " + backends_.storage->DataFolder());
+
+  pc::automation::SetOptions(std::move(runOptions));
+  try {
+    const std::string sceneDir = FindAssetsDir(options_.assetsDir) + "/scene";
+    if (!fs::is_directory(sceneDir)) throw pc::DataError(sceneDir, "", "no scene data folder here");
+    pc::SceneData data = pc::SceneData::Load(sceneDir, options_.sceneOverrideFile);
+    BuildGame(*world_, data);
+    if (runner_) runner_->CheckCommandsKnown(options_.scriptFile);
+  } catch (const pc::DataError& e) {
+    pc::Log(std::string("palmclash: ") + e.what());
+    return Finish(kExitBadInput);
+  } catch (const ScriptError& e) {
+    pc::Log(std::string("palmclash: ") + e.what());
+    return Finish(kExitBadInput);
+  }
+
+  // The desktop runs until the player quits unless told otherwise.
+  const double maxSeconds = options_.maxSeconds.value_or(headless ? kDefaultMaxSeconds : 0);
+  LoopResult result;
+  try {
+    result = headless ? RunHeadlessLoop(*world_, runner_.get(), maxSeconds)
+                      : RunDesktopLoop(*world_, runner_.get(), maxSeconds);
+  } catch (const pc::DataError& e) {
+    // Scene data read late is as bad as scene data read early.
+    pc::Log(std::string("palmclash: ") + e.what());
+    return Finish(kExitBadInput);
+  }
+
+  switch (result.end) {
+    case LoopEnd::ScriptFailed:
+      pc::Log("palmclash: " + runner_->Failure());
+      return Finish(kExitScriptTimeout);
+    case LoopEnd::TimeLimit:
+      if (runner_ && !runner_->Finished()) {
+        const ScriptCommand* cmd = runner_->Current();
+        std::ostringstream line;
+        line << "palmclash: script timed out after " << maxSeconds << " s of simulated time waiting on line "
+             << cmd->line << ": " << cmd->text;
+        pc::Log(line.str());
+        return Finish(kExitScriptTimeout);
+      }
+      pc::Log("palmclash: stopped after " + std::to_string(result.frames) + " frames (--max-seconds)");
+      return Finish(kExitOk);
+    case LoopEnd::Quit:
+    case LoopEnd::ScriptDone:
+      return Finish(kExitOk);
+  }
+  return Finish(kExitOk);
+}
+
+int Run::Finish(int status) {
+  // Components save on quit; that must happen before the record is reported.
+  world_->NotifyQuit();
+  pc::TraceEvent("final", {{"screen", pc::automation::CurrentScreen()},
+                           {"player", pc::automation::CurrentState()},
+                           {"exit", status}});
+  trace_.Close();
+  return status;
+}
+
+}  // namespace
+
+int RunApp(int argc, const char* const* argv) {
+  ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parsed.exitNow) {
+    if (!parsed.output.empty()) std::fputs(parsed.output.c_str(), stdout);
+    if (!parsed.error.empty()) PrintError(parsed.error);
+    return parsed.exitStatus;
+  }
+  CommandLine options = std::move(parsed.options);
+  if (!options.headless && !HasDisplay()) {
+    // Same game, no window: say so once and go on headless.
+    PrintError("palmclash: no display found; running the headless game instead");
+    options.headless = true;
+  }
+  Run run(std::move(options));
+  return run.Execute();
+}
+
+}  // namespace app

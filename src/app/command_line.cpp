@@ -1,0 +1,85 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+// CLI11 messages can run over several lines; the contract is one line.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\n') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// CLI11 would wrap "-4" round to a huge unsigned value and saturate one too
+// large; counts and seeds are digits only and must fit.
+template <class T>
+CLI::Validator WholeNumber() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        T value{};
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (s.empty() || s[0] == '-' || ec != std::errc{} || end != s.data() + s.size())
+          return "expected a whole number from 0 to " + std::to_string(std::numeric_limits<T>::max()) + ", got " + s;
+        return {};
+      },
+      "N");
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine result;
+  CommandLine& o = result.options;
+
+  CLI::App cli{"PalmClash: a slapping duel across a table.", "palmclash"};
+  cli.set_version_flag("--version", std::string("palmclash ") + PALMCLASH_VERSION);
+  cli.add_flag("--headless", o.headless, "Run without a window: null video and audio, 1/60 s steps, seeded");
+  cli.add_option("--data-dir", o.dataDir, "Folder of the save file, log and analytics (default $XDG_DATA_HOME/palmclash)");
+  cli.add_option("--assets-dir", o.assetsDir, "Folder holding scene/ and characters/ (default: the game's own)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--seed", o.seed, "Seed of the random numbers (headless default 1)")
+      ->check(WholeNumber<uint64_t>());
+  cli.add_option("--script", o.scriptFile, "Automation script, JSON Lines (see docs/automation.md)");
+  cli.add_option("--trace", o.traceFile, "Write the trace of events, JSON Lines, to FILE");
+  cli.add_option("--scene-override", o.sceneOverrideFile, "JSON object merged over the scene data")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--remote-config", o.remoteConfigFile, "JSON object of remote tuning variables")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--autoplay", o.autoplay, "Let the built-in bot play N matches")->check(WholeNumber<int>());
+  cli.add_option("--max-seconds", o.maxSeconds, "Stop after S seconds of simulated time (headless default 600)")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--screenshot-dir", o.screenshotDir, "Folder for screenshots taken by the script")
+      ->check(CLI::ExistingDirectory);
+
+  // CLI11 wants argv order reversed for its vector form.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    result.exitNow = true;
+    result.output = cli.help();
+  } catch (const CLI::CallForVersion&) {
+    result.exitNow = true;
+    result.output = std::string("palmclash ") + PALMCLASH_VERSION + "\n";
+  } catch (const CLI::ParseError& e) {
+    result.exitNow = true;
+    result.exitStatus = kExitBadInput;
+    result.error = "palmclash: " + OneLine(e.what()) + " (try --help)";
+  }
+  return result;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseCommandLine(args);
+}
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#include "app/game_setup.h"
+
+#include "engine/core/clocks.h"
+#include "engine/core/file_storage.h"
+#include "engine/render/null_renderer.h"
+#include "engine/services/analytics_local.h"
+#include "engine/window/desktop_window.h"
+#include "game/main_scene.h"
+#include "platform/audio.h"
+#include "platform/haptics.h"
+#include "platform/scene.h"
+#include "platform/storage.h"
+
+namespace app {
+
+namespace {
+// 2026-01-01T00:00:00Z: headless runs all start on the same day, so offline
+// earnings and daily rules replay identically.
+constexpr double kHeadlessEpochSeconds = 1767225600.0;
+
+/// Moves the headless UTC clock with the simulated real time, so that time
+/// seems to pass for the game as it would on a phone.
+class ManualClockDriver final : public pc::System {
+ public:
+  explicit ManualClockDriver(pc::ManualUtcClock& clock) : clock_(clock) {}
+  void Update(pc::World& world) override { clock_.Advance(world.time().unscaledDeltaTime); }
+
+ private:
+  pc::ManualUtcClock& clock_;
+};
+}  // namespace
+
+Backends::Backends() = default;
+Backends::~Backends() {
+  // The game's devices go before the window whose context they may use.
+  haptics.reset();
+  audio.reset();
+  headlessRenderer.reset();
+  clockDriver.reset();
+  desktop.reset();
+}
+
+void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::string& dataDir) {
+  auto storage = std::make_unique<pc::FileStorage>(pc::FileStorageOptions{.dataDir = dataDir});
+  // A data folder that cannot be made is bad input, said before anything runs.
+  if (!storage->FolderError().empty()) throw BackendFailure(2, storage->FolderError());
+  out.storage = std::move(storage);
+  if (headless) {
+    auto clock = std::make_unique<pc::ManualUtcClock>(kHeadlessEpochSeconds);
+    out.manualClock = clock.get();
+    out.clockDriver = std::make_unique<ManualClockDriver>(*clock);
+    out.clock = std::move(clock);
+    out.headlessRenderer = pc::CreateHeadlessRenderer();
+    out.services.renderer = out.headlessRenderer.get();
+  } else {
+    std::string error;
+    out.desktop = pc::CreateDesktopPlatform(pc::DesktopOptions{}, &error);
+    if (!out.desktop) throw BackendFailure(1, error);
+    out.clock = std::make_unique<pc::SystemUtcClock>();
+  }
+  out.random = std::make_unique<pc::SeededRandom>(seed);
+  out.analytics = std::make_unique<pc::AnalyticsLocal>(*out.storage);
+  out.audio = headless ? pc::CreateNullAudio() : pc::CreateDesktopAudio();
+  out.haptics = headless ? pc::CreateNullHaptics() : pc::CreateDesktopHaptics();
+
+  out.services.clock = out.clock.get();
+  out.services.random = out.random.get();
+  out.services.storage = out.storage.get();
+  out.services.analytics = out.analytics.get();
+  out.services.audio = out.audio.get();
+  out.services.haptics = out.haptics.get();
+}
+
+void AttachBackends(Backends& backends, pc::World& world) {
+  // Attach puts the window at step 1 and the GL renderer in services.renderer.
+  if (backends.desktop) backends.desktop->Attach(world, backends.services);
+  if (backends.clockDriver) world.AddSystem(backends.clockDriver.get());
+  world.AddSystem(backends.audio.get());
+  world.AddSystem(backends.haptics.get());
+  if (backends.headlessRenderer) world.AddSystem(backends.headlessRenderer.get());
+}
+
+void BuildGame(pc::World& world, const pc::SceneData& sceneData) {
+  game::BuildMainScene(world, sceneData);
+}
+
+}  // namespace app

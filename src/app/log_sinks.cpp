@@ -1,0 +1,52 @@
+#include "app/log_sinks.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/log.h"
+#include "platform/trace.h"
+
+namespace app {
+
+namespace {
+void WriteLine(std::FILE* f, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), f);
+  std::fputc('\n', f);
+}
+}  // namespace
+
+LogSinks::~LogSinks() { RemoveAll(); }
+
+void LogSinks::AddStderr() {
+  ids_.push_back(pc::AddLogSink([](std::string_view line) { WriteLine(stderr, line); }));
+}
+
+bool LogSinks::AddFile(const std::string& folder, std::string* error) {
+  std::string path = folder + "/palmclash.log";
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    if (error) *error = path + ": cannot write the log file (" + std::strerror(errno) + ")";
+    return false;
+  }
+  // Line buffered: the last lines before a crash are the ones that matter.
+  std::setvbuf(f, nullptr, _IOLBF, 0);
+  file_ = f;
+  path_ = path;
+  ids_.push_back(pc::AddLogSink([f](std::string_view line) { WriteLine(f, line); }));
+  return true;
+}
+
+void LogSinks::AddTrace() {
+  ids_.push_back(pc::AddLogSink([](std::string_view line) {
+    if (pc::TraceEnabled()) pc::TraceEvent("log", {{"text", std::string(line)}});
+  }));
+}
+
+void LogSinks::RemoveAll() {
+  for (int id : ids_) pc::RemoveLogSink(id);
+  ids_.clear();
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+}  // namespace app

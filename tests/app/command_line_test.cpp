@@ -1,0 +1,81 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace app {
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+  auto dir = std::filesystem::temp_directory_path();
+  std::string file = (dir / "palmclash_cli_override.json").string();
+  std::ofstream(file) << "{}";
+  auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--script", "s.jsonl",
+                             "--trace", "t.jsonl", "--scene-override", file, "--remote-config", file,
+                             "--autoplay", "3", "--max-seconds", "12.5", "--screenshot-dir", dir.string()});
+  ASSERT_FALSE(r.exitNow) << r.error;
+  const CommandLine& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.scriptFile, "s.jsonl");
+  EXPECT_EQ(o.traceFile, "t.jsonl");
+  EXPECT_EQ(o.sceneOverrideFile, file);
+  EXPECT_EQ(o.remoteConfigFile, file);
+  EXPECT_EQ(o.autoplay, 3);
+  EXPECT_EQ(o.maxSeconds, 12.5);
+  EXPECT_EQ(o.screenshotDir, dir.string());
+  std::filesystem::remove(file);
+}
+
+TEST(CommandLine, DefaultsLeaveSeedAndLimitToTheMode) {
+  auto r = ParseCommandLine(std::vector<std::string>{});
+  ASSERT_FALSE(r.exitNow);
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_FALSE(r.options.seed.has_value());
+  EXPECT_FALSE(r.options.maxSeconds.has_value());
+}
+
+TEST(CommandLine, HelpAndVersionExitZeroOnStdout) {
+  for (const char* flag : {"--help", "--version"}) {
+    auto r = ParseCommandLine({flag});
+    EXPECT_TRUE(r.exitNow) << flag;
+    EXPECT_EQ(r.exitStatus, kExitOk) << flag;
+    EXPECT_TRUE(r.error.empty()) << flag;
+    EXPECT_NE(r.output.find("palmclash"), std::string::npos) << flag;
+  }
+  EXPECT_EQ(ParseCommandLine({"--version"}).output, std::string("palmclash ") + PALMCLASH_VERSION + "\n");
+}
+
+TEST(CommandLine, BadInputIsOneLineAndStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"--seed", "banana"}, "seed"},
+      {{"--seed", "-4"}, "seed"},
+      {{"--seed"}, "seed"},
+      {{"--seed", "99999999999999999999999"}, "seed"},
+      {{"--autoplay", "1e3"}, "autoplay"},
+      {{"--autoplay", "-1"}, "autoplay"},
+      {{"--max-seconds", "0"}, "max-seconds"},
+      {{"--scene-override", "/no/such/file.json"}, "/no/such/file.json"},
+      {{"--remote-config", "/no/such/remote.json"}, "/no/such/remote.json"},
+      {{"--screenshot-dir", "/no/such/dir"}, "/no/such/dir"},
+      {{"stray"}, "stray"},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    EXPECT_TRUE(r.exitNow) << c.args[0];
+    EXPECT_EQ(r.exitStatus, kExitBadInput) << c.args[0];
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace app

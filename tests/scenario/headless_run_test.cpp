@@ -1,0 +1,156 @@
+// Runs the headless game from small scripts and reads what it wrote.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "run_program.h"
+
+namespace scenario {
+namespace {
+
+std::vector<std::string> Headless(const TempFolder& dir, std::vector<std::string> more) {
+  std::vector<std::string> args = {"--headless", "--data-dir", dir.File("data")};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(HeadlessRun, ScriptDrivesTheGameAndTheTraceTellsTheStory) {
+  TempFolder dir;
+  std::string script = dir.Write("run.jsonl",
+                                 "{\"wait_seconds\": 0.5}\n"
+                                 "{\"key\": \"SPACE\"}\n"
+                                 "{\"tap\": [0, -400]}\n"
+                                 "{\"wait_seconds\": 0.25}\n"
+                                 "{\"quit\": true}\n");
+  auto run = RunProgram(Headless(dir, {"--seed", "7", "--script", script, "--trace", dir.File("trace.jsonl")}),
+                        dir.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+
+  auto trace = ReadJsonLines(dir.File("trace.jsonl"));
+  ASSERT_GE(trace.size(), 3u);
+  for (auto& e : trace)
+    for (const char* key : {"t", "rt", "frame", "ev"}) ASSERT_TRUE(e.contains(key)) << e.dump();
+
+  EXPECT_EQ(trace.front()["ev"], "start");
+  EXPECT_EQ(trace.front()["seed"], 7);
+  EXPECT_EQ(trace.front()["version"], PALMCLASH_VERSION);
+  EXPECT_EQ(trace.back()["ev"], "final");
+  EXPECT_EQ(trace.back()["exit"], 0);
+  EXPECT_TRUE(trace.back().contains("screen"));
+  EXPECT_TRUE(trace.back().contains("player"));
+
+  // Each command is traced as it starts, in order, on the frame it starts.
+  auto steps = EventsNamed(trace, "script");
+  ASSERT_EQ(steps.size(), 5u);
+  for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i]["line"], i + 1);
+  EXPECT_EQ(steps[0]["cmd"], nlohmann::json::parse(R"({"wait_seconds": 0.5})"));
+  EXPECT_EQ(steps[1]["frame"], 30);   // half a second of 1/60 s frames
+  EXPECT_EQ(steps[2]["frame"], 30);   // key does not wait
+  EXPECT_EQ(steps[3]["frame"], 31);   // tap releases on the next frame
+  EXPECT_EQ(steps[4]["frame"], 46);
+  EXPECT_NEAR(steps[4]["rt"].get<double>(), 46.0 / 60, 1e-5);
+
+  // Every log line is in the log file and in the trace, unchanged (the file
+  // may go on past "final" while the scene is torn down).
+  std::string log = ReadText(dir.File("data/palmclash.log"));
+  EXPECT_NE(log.find("palmclash " PALMCLASH_VERSION " headless, seed 7\n"), std::string::npos) << log;
+  std::string fromTrace;
+  for (auto& e : EventsNamed(trace, "log")) fromTrace += e["text"].get<std::string>() + "\n";
+  EXPECT_FALSE(fromTrace.empty());
+  EXPECT_EQ(log.substr(0, fromTrace.size()), fromTrace);
+
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("data").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(HeadlessRun, SameSeedSameTraceByteForByte) {
+  TempFolder dir;
+  std::string script = dir.Write("run.jsonl",
+                                 "{\"wait_seconds\": 2}\n"
+                                 "{\"tap\": [0, 0]}\n"
+                                 "{\"wait_seconds\": 3}\n"
+                                 "{\"quit\": true}\n");
+  std::string traces[2];
+  for (auto& text : traces) {
+    // Same folder both times, fresh each time: paths in log lines match too.
+    std::filesystem::remove_all(dir.File("data"));
+    auto run = RunProgram(Headless(dir, {"--seed", "3", "--script", script, "--trace", dir.File("t.jsonl")}),
+                          dir.Path());
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    text = ReadText(dir.File("t.jsonl"));
+  }
+  EXPECT_FALSE(traces[0].empty());
+  EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST(HeadlessRun, WithoutAScriptRunsUntilTheTimeLimit) {
+  TempFolder dir;
+  auto run = RunProgram(Headless(dir, {"--max-seconds", "1", "--trace", dir.File("t.jsonl")}), dir.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  auto trace = ReadJsonLines(dir.File("t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back()["ev"], "final");
+  EXPECT_EQ(trace.back()["frame"], 60);
+}
+
+TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
+  struct Case {
+    const char* name;
+    std::string script;                 // written to s.jsonl when not empty
+    std::vector<std::string> args;      // "@" stands for the script's path
+    int status;
+    std::vector<std::string> mentions;  // all on one stderr line
+  };
+  const std::string bad = "bad.json";
+  const Case cases[] = {
+      {"unknown option", "", {"--no-such-option"}, 2, {"--no-such-option"}},
+      {"missing script", "", {"--script", "/no/such/script.jsonl"}, 2, {"/no/such/script.jsonl"}},
+      {"malformed script line", "{\"quit\": true}\n{\"wait_screen\": \n", {"--script", "@"}, 2, {"s.jsonl:2", "JSON"}},
+      {"unknown command", "{\"frobnicate\": 1}\n", {"--script", "@"}, 2, {"s.jsonl:1", "unknown command", "frobnicate"}},
+      {"script timeout",
+       "{\"wait_seconds\": 0.1}\n{\"wait_screen\": \"NO_SUCH_PANEL\"}\n",
+       {"--script", "@", "--max-seconds", "2"},
+       3,
+       {"timed out", "line 2", "NO_SUCH_PANEL"}},
+      {"click on nothing",
+       "{\"click\": \"NoSuchButton\"}\n",
+       {"--script", "@", "--max-seconds", "30"},
+       3,
+       {"line 1", "click: no UI object named NoSuchButton"}},
+      {"malformed scene override", "", {"--scene-override", "@bad"}, 2, {"bad.json"}},
+      {"malformed remote config", "", {"--remote-config", "@bad"}, 2, {"bad.json", "JSON"}},
+      {"unwritable trace", "", {"--trace", "/no/such/dir/t.jsonl"}, 2, {"/no/such/dir/t.jsonl"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    std::string scriptPath = c.script.empty() ? "" : dir.Write("s.jsonl", c.script);
+    std::string badPath = dir.Write(bad, "{\"power\": ");
+    std::vector<std::string> args;
+    for (auto& a : c.args) args.push_back(a == "@" ? scriptPath : a == "@bad" ? badPath : a);
+    auto run = RunProgram(Headless(dir, args), dir.Path());
+    EXPECT_EQ(run.exitStatus, c.status) << run.stderrText;
+    // The reason is one line of its own, naming what went wrong.
+    std::string reason;
+    std::istringstream lines(run.stderrText);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(c.mentions[0]) != std::string::npos) reason = line;
+    ASSERT_FALSE(reason.empty()) << run.stderrText;
+    for (auto& m : c.mentions) EXPECT_NE(reason.find(m), std::string::npos) << reason;
+  }
+}
+
+TEST(HeadlessRun, BadSceneDataNamesTheFile) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir.File("assets/scene"));
+  dir.Write("assets/scene/power.json", "{\"levelupPower\": [1, 2,, 3]}");
+  auto run = RunProgram(Headless(dir, {"--assets-dir", dir.File("assets")}), dir.Path());
+  EXPECT_EQ(run.exitStatus, 2) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("power.json"), std::string::npos) << run.stderrText;
+}
+
+}  // namespace
+}  // namespace scenario
