@@ -8,8 +8,11 @@
 #include "game/main_scene.h"
 #include "platform/audio.h"
 #include "platform/haptics.h"
+#include "platform/physics.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
+#include "platform/ui.h"
 
 namespace app {
 
@@ -33,6 +36,8 @@ class ManualClockDriver final : public pc::System {
 Backends::Backends() = default;
 Backends::~Backends() {
   // The game's devices go before the window whose context they may use.
+  ui.reset();
+  physics.reset();
   haptics.reset();
   audio.reset();
   headlessRenderer.reset();
@@ -60,6 +65,7 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
   }
   out.random = std::make_unique<pc::SeededRandom>(seed);
   out.analytics = std::make_unique<pc::AnalyticsLocal>(*out.storage);
+  out.resources = std::make_unique<pc::Resources>();
   out.audio = headless ? pc::CreateNullAudio() : pc::CreateDesktopAudio();
   out.haptics = headless ? pc::CreateNullHaptics() : pc::CreateDesktopHaptics();
 
@@ -67,17 +73,31 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
   out.services.random = out.random.get();
   out.services.storage = out.storage.get();
   out.services.analytics = out.analytics.get();
+  out.services.resources = out.resources.get();
   out.services.audio = out.audio.get();
   out.services.haptics = out.haptics.get();
 }
 
 void AttachBackends(Backends& backends, pc::World& world) {
-  // Attach puts the window at step 1 and the GL renderer in services.renderer.
-  if (backends.desktop) backends.desktop->Attach(world, backends.services);
+  pc::Renderer* renderer = backends.headlessRenderer.get();
+  if (backends.desktop) {
+    // Attach puts the window at step 1 and the GL renderer in services.renderer;
+    // the renderer is moved to the end below.
+    backends.desktop->Attach(world, backends.services);
+    renderer = backends.desktop->renderer.get();
+    world.RemoveSystem(renderer);
+  }
   if (backends.clockDriver) world.AddSystem(backends.clockDriver.get());
+  backends.physics = std::make_unique<pc::Physics>();
+  backends.physics->Install(world);  // the fixed steps, and services.physics
+  // The UI hands its draw list over in Render, so it must come before the renderer.
+  backends.ui = std::make_unique<pc::Ui>(world);
+  backends.ui->RegisterAutomationLocator();
+  backends.services.ui = backends.ui.get();
+  world.AddSystem(backends.ui.get());
   world.AddSystem(backends.audio.get());
   world.AddSystem(backends.haptics.get());
-  if (backends.headlessRenderer) world.AddSystem(backends.headlessRenderer.get());
+  world.AddSystem(renderer);
 }
 
 void BuildGame(pc::World& world, const pc::SceneData& sceneData) {

@@ -19,6 +19,9 @@ class Haptics;
 class Renderer;
 class Analytics;
 struct DesktopPlatform;
+class Ui;
+class Physics;
+class Resources;
 class System;
 }  // namespace pc
 
@@ -42,6 +45,9 @@ struct Backends {
   std::unique_ptr<pc::Haptics> haptics;
   std::unique_ptr<pc::Renderer> headlessRenderer;
   std::unique_ptr<pc::DesktopPlatform> desktop;  ///< window and GL renderer
+  std::unique_ptr<pc::Resources> resources;
+  std::unique_ptr<pc::Physics> physics;            ///< made by AttachBackends (joins the world)
+  std::unique_ptr<pc::Ui> ui;                     ///< made by AttachBackends (needs the world)
   pc::Services services;
 };
 
@@ -60,8 +66,8 @@ class BackendFailure : public std::runtime_error {
 /// status 2 when the data folder cannot be made, 1 without a GL ES context.
 void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::string& dataDir);
 
-/// Registers the backends that join the frame loop with `world`, in frame
-/// order: window events first, renderer last.
+/// Creates the UI system for `world` and registers every backend that joins
+/// the frame loop, in frame order: window events first, UI, devices, renderer last.
 void AttachBackends(Backends& backends, pc::World& world);
 
 /// Builds the game's main scene into `world`. Throws pc::DataError on bad scene data.
