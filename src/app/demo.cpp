@@ -64,6 +64,14 @@ class ConfettiLoop : public pc::Component {
   float elapsed_ = 0;
 };
 
+/// Escape leaves the demo, as it leaves the game from its home screen.
+class QuitOnEscape : public pc::Component {
+ public:
+  void Update() override {
+    if (world().input().KeyWentDown("Escape")) world().RequestQuit();
+  }
+};
+
 /// Meshes shared by every fighter and crowd member (one instanced draw each).
 struct Parts {
   std::shared_ptr<Mesh> body = Mesh::Capsule(0.5f, 1.7f, 14);
@@ -123,12 +131,13 @@ Fighter BuildFighter(pc::World& world, const Parts& p, const char* name, Vec3 po
 }
 
 void BuildArena(pc::World& world, const Parts& p) {
-  // Floor, rug and table are static: merged into one mesh, one draw.
+  // Floor and rug are static: merged into one mesh, one draw. Top layer
+  // first, so the depth test spares the pixels the layers below would cost.
   std::vector<Mesh::Part> floor = {
-      {Mesh::Plane(80, 80), Mat(Vec3{0, 0, 0}), Color::Hex(0x5b8f7a)},
-      {Mesh::Cylinder(5.6f, 0.01f, 48), Mat(Vec3{0, 0.0f, 0}), Color::Hex(0xc9484f)},
-      {Mesh::Cylinder(5.1f, 0.012f, 48), Mat(Vec3{0, 0.0f, 0}), Color::Hex(0xf2c14e)},
       {Mesh::Cylinder(4.9f, 0.014f, 48), Mat(Vec3{0, 0.0f, 0}), Color::Hex(0xc9484f)},
+      {Mesh::Cylinder(5.1f, 0.012f, 48), Mat(Vec3{0, 0.0f, 0}), Color::Hex(0xf2c14e)},
+      {Mesh::Cylinder(5.6f, 0.01f, 48), Mat(Vec3{0, 0.0f, 0}), Color::Hex(0xc9484f)},
+      {Mesh::Plane(80, 80, 24), Mat(Vec3{0, 0, 0}), Color::Hex(0x5b8f7a)},
   };
   auto& ground = world.CreateObject("Floor");
   ground.AddComponent<MeshRenderer>(Mesh::Merge(floor));
@@ -282,55 +291,68 @@ DemoScene BuildDemoScene(pc::World& world, pc::RenderSettings& settings) {
   return demo;
 }
 
-int RunDemo(const DemoOptions& options) {
-  pc::Services services;
+struct DemoApp::Backends {
   std::unique_ptr<pc::DesktopPlatform> desktop;
   std::unique_ptr<pc::Renderer> headless;
+};
+
+std::unique_ptr<DemoApp> DemoApp::Open(const DemoOptions& options, std::string* error) {
+  std::unique_ptr<DemoApp> app(new DemoApp());
+  app->backends_ = std::make_unique<Backends>();
+  Backends& b = *app->backends_;
   if (options.headless) {
-    headless = pc::CreateHeadlessRenderer();
-    services.renderer = headless.get();
+    b.headless = pc::CreateHeadlessRenderer();
+    app->services_.renderer = b.headless.get();
   } else {
-    std::string error;
-    desktop = pc::CreateDesktopPlatform({.vsync = options.vsync}, &error);
-    if (!desktop) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
+    b.desktop = pc::CreateDesktopPlatform({.vsync = options.vsync}, error);
+    if (!b.desktop) return nullptr;
   }
-  auto world = std::make_unique<pc::World>(services);
-  pc::Ui ui(*world);
-  services.ui = &ui;
-  world->AddSystem(&ui);  // before the renderer, so its list is drawn the same frame
-  if (desktop)
-    desktop->Attach(*world, services);
+  app->world_ = std::make_unique<pc::World>(app->services_);
+  pc::World& world = *app->world_;
+  app->ui_ = std::make_unique<pc::Ui>(world);
+  app->services_.ui = app->ui_.get();
+  world.AddSystem(app->ui_.get());  // before the renderer, so its list is drawn the same frame
+  if (b.desktop)
+    b.desktop->Attach(world, app->services_);
   else
-    world->AddSystem(headless.get());
+    world.AddSystem(b.headless.get());
+  app->scene_ = BuildDemoScene(world, app->services_.renderer->Settings());
+  if (options.gallery) pc::ui::BuildWidgetGallery(world, app->scene_.preview);
+  world.CreateObject("Demo").AddComponent<QuitOnEscape>();
+  return app;
+}
 
-  DemoScene demo = BuildDemoScene(*world, services.renderer->Settings());
-  pc::ui::BuildWidgetGallery(*world, demo.preview);
+DemoApp::~DemoApp() {
+  // The scene first: its components may still talk to the systems below.
+  if (world_) world_->NotifyQuit();
+  world_.reset();
+  ui_.reset();
+  backends_.reset();
+}
 
+int RunDemo(const DemoOptions& options) {
+  std::string error;
+  auto demo = DemoApp::Open(options, &error);
+  if (!demo) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  pc::World& world = demo->World();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frame = 0;
-  while (!world->QuitRequested()) {
+  while (!world.QuitRequested()) {
     auto now = Clock::now();
     float dt = options.headless ? 1.0f / 60 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
-    world->Step(dt > 0 ? dt : 1.0f / 60);
-    if (world->input().KeyWentDown("Escape")) world->RequestQuit();
+    demo->Frame(dt > 0 ? dt : 1.0f / 60);
     if (options.frames > 0 && ++frame >= options.frames) break;
   }
-  int status = 0;
-  if (!options.screenshotPath.empty()) {
-    std::string error;
-    if (!services.renderer->Screenshot(options.screenshotPath, &error)) {
-      std::fprintf(stderr, "palmclash: %s\n", error.c_str());
-      status = 1;
-    }
+  if (!options.screenshotPath.empty() && !demo->Renderer().Screenshot(options.screenshotPath, &error)) {
+    std::fprintf(stderr, "palmclash: %s\n", error.c_str());
+    return 1;
   }
-  world->NotifyQuit();
-  world.reset();
-  return status;
+  return 0;
 }
 
 }  // namespace app

@@ -148,8 +148,9 @@ class Mesh {
   static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2, int segments = 16);
   /// Upright along y, closed at both ends.
   static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 16);
-  /// Flat in x/z, facing up (+y).
-  static std::shared_ptr<Mesh> Plane(float width = 10, float depth = 10);
+  /// Flat in x/z, facing up (+y), cut into `subdivisions` x `subdivisions`
+  /// cells (1..256) so that per-vertex lighting and fog hold up on big floors.
+  static std::shared_ptr<Mesh> Plane(float width = 10, float depth = 10, int subdivisions = 1);
 
   /// One piece of a merge: a mesh placed by `transform`, tinted by `color`.
   struct Part {

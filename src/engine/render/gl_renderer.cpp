@@ -93,7 +93,7 @@ struct GlRenderer::Impl {
   } lit;
   struct {
     GLuint id = 0;
-    GLint invViewProj, cameraPos, skyTint, ground;
+    GLint viewProj, cameraPos, skyTint, ground;
   } sky;
   struct {
     GLuint id = 0;
@@ -111,6 +111,8 @@ struct GlRenderer::Impl {
   GLuint instanceVbo = 0, particleVao = 0, particleVbo = 0, particleIbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, emptyVao = 0, white = 0;
   std::shared_ptr<Mesh> blobQuad = Mesh::Plane(1, 1);
+  // Rings bunched near the horizon, where the gradient changes fastest.
+  std::shared_ptr<Mesh> skyDome = Mesh::Sphere(1, 32);
 
   UiDrawList ui_list;
   std::function<void()> present;
@@ -275,8 +277,7 @@ struct GlRenderer::Impl {
 
     switch (cam.GetClearFlags()) {
       case Camera::ClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(cam, viewProj, camPos);
+        glClear(GL_DEPTH_BUFFER_BIT);  // the sky goes in after the opaque scene
         break;
       case Camera::ClearFlags::SolidColor: {
         Color c = cam.BackgroundColor();
@@ -378,6 +379,7 @@ struct GlRenderer::Impl {
       }
     };
     drawBatches(false);
+    if (cam.GetClearFlags() == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj, camPos);
 
     if (!blobs.empty()) {
       glUseProgram(blob.id);
@@ -415,22 +417,26 @@ struct GlRenderer::Impl {
   }
 
   void DrawSky(const Camera& cam, const Mat4& viewProj, Vec3 camPos) {
-    glDisable(GL_DEPTH_TEST);
+    // Depth-tested at the far plane: only pixels nothing else covered are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glUseProgram(sky.id);
-    Mat4 inv = viewProj.Inverse();
-    glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, inv.m);
+    glUniformMatrix4fv(sky.viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(sky.cameraPos, camPos.x, camPos.y, camPos.z);
     Color tint = cam.SkyMaterial().GetColor("_SkyTint"), ground = cam.SkyMaterial().GetColor("_GroundColor");
     glUniform3f(sky.skyTint, tint.r, tint.g, tint.b);
     glUniform3f(sky.ground, ground.r, ground.g, ground.b);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    GpuMesh& g = Upload(*skyDome);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats->drawCalls;
-    ++stats->triangles;
+    stats->triangles += g.indexCount / 3;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(lit.id);
   }
 
   void DrawParticles(World& world, const Camera& cam, const Mat4& viewProj, const Mat4& view, uint32_t mask) {
@@ -560,7 +566,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   l.lit = loc(l.id, "uLit");
   l.fog = loc(l.id, "uFog");
   l.fogColor = loc(l.id, "uFogColor");
-  m.sky.invViewProj = loc(m.sky.id, "uInvViewProj");
+  m.sky.viewProj = loc(m.sky.id, "uViewProj");
   m.sky.cameraPos = loc(m.sky.id, "uCameraPos");
   m.sky.skyTint = loc(m.sky.id, "uSkyTint");
   m.sky.ground = loc(m.sky.id, "uGround");

@@ -53,9 +53,11 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error
   return p;
 }
 
-// Lit and unlit meshes, instanced. Normals go through the model matrix with
-// each axis divided by its squared scale, which equals the inverse transpose
-// for rotate-and-scale matrices (squashed spheres stay lit right).
+// Lit and unlit meshes, instanced. Lighting and fog are worked out per
+// vertex: the software rasteriser pays per pixel, our meshes are finely
+// tessellated, and big flat things (floors) come subdivided. Normals go
+// through the model matrix with each axis divided by its squared scale, which
+// equals the inverse transpose for rotate-and-scale matrices.
 const char* const kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -66,25 +68,6 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = world.xyz;
-  vColor = aColor * iColor;
-  gl_Position = uViewProj * world;
-}
-)";
-
-const char* const kLitFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
 uniform vec3 uLightDir;    // direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -92,60 +75,75 @@ uniform vec3 uCameraPos;
 uniform float uRim;
 uniform float uLit;        // 1 lit, 0 unlit
 uniform vec4 uFog;         // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
-uniform vec3 uFogColor;
-out vec4 fragColor;
+out vec4 vColor;
+out float vFog;
 void main() {
-  vec3 base = vColor.rgb;
-  vec3 color = base;
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec4 base = aColor * iColor;
+  vec3 color = base.rgb;
   if (uLit > 0.5) {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPos - vWorld);
+    vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+    vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
+    vec3 v = normalize(uCameraPos - world.xyz);
     vec3 l = -uLightDir;
     float ndl = max(dot(n, l), 0.0);
     // Sky above, bounce below: the ambient term leans on the normal's height.
     vec3 ambient = uAmbient * (0.8 + 0.25 * n.y);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.18;
+    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.16;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    color = base * (ambient + uLightColor * ndl) + uLightColor * spec + vec3(rim) * (0.5 + 0.5 * base);
+    color = base.rgb * (ambient + uLightColor * ndl) + uLightColor * spec + vec3(rim) * (0.5 + 0.5 * base.rgb);
   }
+  float f = 1.0;
   if (uFog.x > 0.5) {
-    float d = length(uCameraPos - vWorld);
-    float f;
+    float d = length(uCameraPos - world.xyz);
     if (uFog.x < 1.5) f = clamp((uFog.w - d) / max(uFog.w - uFog.z, 1e-3), 0.0, 1.0);
     else if (uFog.x < 2.5) f = exp(-uFog.y * d);
     else f = exp(-(uFog.y * d) * (uFog.y * d));
-    color = mix(uFogColor, color, f);
   }
-  fragColor = vec4(color, vColor.a);
+  vColor = vec4(color, base.a);
+  vFog = f;
+  gl_Position = uViewProj * world;
 }
 )";
 
-// The sky: one triangle over the whole screen at the far plane; the ray of
-// each corner is interpolated, so the gradient costs a normalize per pixel.
-const char* const kSkyVertex = R"(#version 300 es
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
-out vec3 vRay;
+const char* const kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-  vRay = far.xyz - uCameraPos * far.w;
-  gl_Position = vec4(p, 1.0, 1.0);
+  fragColor = vec4(mix(uFogColor, vColor.rgb, vFog), vColor.a);
+}
+)";
+
+// The sky: a dome round the camera pushed to the far plane, coloured per
+// vertex, drawn after the opaque scene so that covered pixels cost nothing.
+const char* const kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyTint;
+uniform vec3 uGround;
+out vec3 vColor;
+void main() {
+  vec3 dir = normalize(aPosition);
+  float y = dir.y;
+  vec3 horizon = mix(uSkyTint, vec3(1.0), 0.6);
+  vColor = y > 0.0 ? mix(horizon, uSkyTint, smoothstep(0.0, 0.55, y))
+                   : mix(horizon, uGround, smoothstep(0.0, 0.12, -y));
+  vec4 clip = uViewProj * vec4(uCameraPos + dir * 10.0, 1.0);
+  gl_Position = clip.xyww;
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vRay;
-uniform vec3 uSkyTint;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-  float y = normalize(vRay).y;
-  vec3 horizon = mix(uSkyTint, vec3(1.0), 0.6);
-  vec3 color = y > 0.0 ? mix(horizon, uSkyTint, smoothstep(0.0, 0.55, y))
-                       : mix(horizon, uGround, smoothstep(0.0, 0.12, -y));
-  fragColor = vec4(color, 1.0);
+  fragColor = vec4(vColor, 1.0);
 }
 )";
 

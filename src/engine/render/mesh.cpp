@@ -197,12 +197,16 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
   return b.Done();
 }
 
-std::shared_ptr<Mesh> Mesh::Plane(float width, float depth) {
+std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int subdivisions) {
   MeshBuilder b;
-  float hx = width / 2, hz = depth / 2;
-  Vec3 up{0, 1, 0};
-  b.Quad(b.Vertex({-hx, 0, -hz}, up), b.Vertex({hx, 0, -hz}, up), b.Vertex({hx, 0, hz}, up),
-         b.Vertex({-hx, 0, hz}, up));
+  int n = std::clamp(subdivisions, 1, 256);
+  uint32_t first = 0;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      uint32_t idx = b.Vertex({width * (float(j) / n - 0.5f), 0, depth * (float(i) / n - 0.5f)}, {0, 1, 0});
+      if (i == 0 && j == 0) first = idx;
+    }
+  b.Grid(first, n + 1, n + 1);
   return b.Done();
 }
 
