@@ -152,5 +152,18 @@ TEST(HeadlessRun, BadSceneDataNamesTheFile) {
   EXPECT_NE(run.stderrText.find("power.json"), std::string::npos) << run.stderrText;
 }
 
+TEST(HeadlessRun, NoDisplayFallsBackToHeadlessWithOneLine) {
+  TempFolder dir;
+  auto run = RunProgram({"--data-dir", dir.File("data"), "--max-seconds", "0.5", "--trace", dir.File("t.jsonl")},
+                        dir.Path(), {"DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("no display found; running the headless game instead\n"), std::string::npos)
+      << run.stderrText;
+  auto trace = ReadJsonLines(dir.File("t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.front()["headless"], true);
+  EXPECT_EQ(trace.back()["frame"], 30);
+}
+
 }  // namespace
 }  // namespace scenario

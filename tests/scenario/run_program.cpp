@@ -32,7 +32,21 @@ std::string TempFolder::Write(const std::string& name, const std::string& text) 
   return path;
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& workDir) {
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& workDir,
+                      const std::vector<std::string>& envChanges) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e, name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (auto& c : envChanges) changed |= c.substr(0, c.find('=')) == name;
+    if (!changed) env.push_back(entry);
+  }
+  for (auto& c : envChanges)
+    if (c.find('=') != std::string::npos) env.push_back(c);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
   const std::string errPath = workDir + "/.stderr", outPath = workDir + "/.stdout";
   std::vector<std::string> argv = {PALMCLASH_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -47,7 +61,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& w
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   ProgramRun run;
-  int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     ADD_FAILURE() << "cannot start " << cargv[0];

@@ -29,8 +29,10 @@ class TempFolder {
   std::string path_;
 };
 
-/// Runs PALMCLASH_BINARY with `args` and waits for it.
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& workDir);
+/// Runs PALMCLASH_BINARY with `args` and waits for it. `envChanges` are
+/// "NAME=value" to set or "NAME" to remove from this process's environment.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& workDir,
+                      const std::vector<std::string>& envChanges = {});
 
 std::string ReadText(const std::string& path);
 /// Every line of a JSON Lines file, parsed; a malformed line fails the test.

@@ -1,0 +1,96 @@
+// The desktop program under a private X server: the same script runs against
+// a real window, and its screenshot is a real picture.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "run_program.h"
+
+extern char** environ;
+
+namespace scenario {
+namespace {
+
+/// Xvfb on a free display number, stopped when this goes away.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    for (int n = 170; n < 200 && pid_ == 0; ++n) {
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      std::string display = ":" + std::to_string(n);
+      std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      pid_t pid = 0;
+      int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+      posix_spawn_file_actions_destroy(&actions);
+      if (rc != 0) return;
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      int status = 0;
+      if (!std::filesystem::exists(socket) || waitpid(pid, &status, WNOHANG) != 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+        continue;
+      }
+      pid_ = pid;
+      display_ = display;
+    }
+  }
+  ~PrivateXServer() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  bool Running() const { return pid_ != 0; }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+TEST(DesktopRun, ScriptRunsAgainstARealWindowAndTakesAScreenshot) {
+  PrivateXServer x;
+  if (!x.Running()) GTEST_SKIP() << "Xvfb could not start here; the desktop run is not tested";
+  TempFolder dir;
+  std::filesystem::create_directories(dir.File("shots"));
+  std::string script = dir.Write("run.jsonl",
+                                 "{\"wait_seconds\": 0.5}\n"
+                                 "{\"screenshot\": \"desk\"}\n"
+                                 "{\"key\": \"SPACE\"}\n"
+                                 "{\"quit\": true}\n");
+  auto run = RunProgram({"--data-dir", dir.File("data"), "--script", script, "--trace", dir.File("t.jsonl"),
+                         "--screenshot-dir", dir.File("shots"), "--max-seconds", "60"},
+                        dir.Path(), {"DISPLAY=" + x.Display(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"});
+  if (run.stderrText.find("no OpenGL ES 3.0 context") != std::string::npos)
+    GTEST_SKIP() << "no GL ES 3.0 under Xvfb here: " << run.stderrText;
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+
+  auto trace = ReadJsonLines(dir.File("t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.front()["headless"], false);
+  EXPECT_EQ(trace.back()["ev"], "final");
+  EXPECT_GE(trace.back()["rt"].get<double>(), 0.5);
+
+  std::string png = ReadText(dir.File("shots/desk.png"));
+  ASSERT_GT(png.size(), 1000u) << run.stderrText;
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace scenario
