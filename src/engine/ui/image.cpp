@@ -40,20 +40,26 @@ namespace {
 // left corner's arc. Every corner gets `k` points (all equal when radius is 0)
 // so that an inset outline pairs up point for point.
 void RoundedContour(const pc::Rect& r, float radius, int k, std::vector<Vec2>& out) {
+  // Unit quarter-circle steps, computed once per step count (k is 1..12).
+  static std::vector<Vec2> steps[13];
+  k = std::clamp(k, 1, 12);
+  if (steps[k].empty())
+    for (int i = 0; i < k; ++i) {
+      float a = 1.5707963f * static_cast<float>(i) / static_cast<float>(std::max(k - 1, 1));
+      steps[k].push_back({std::cos(a), std::sin(a)});
+    }
   out.clear();
   radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f);
   const Vec2 centres[4] = {{r.x + radius, r.y + radius},
                            {r.x + r.width - radius, r.y + radius},
                            {r.x + r.width - radius, r.y + r.height - radius},
                            {r.x + radius, r.y + r.height - radius}};
-  constexpr float kHalfPi = 1.5707963f;
-  for (int c = 0; c < 4; ++c) {
-    float start = kHalfPi * static_cast<float>(c + 2);  // 180, 270, 360, 450 degrees
-    for (int i = 0; i < k; ++i) {
-      float a = start + kHalfPi * static_cast<float>(i) / static_cast<float>(std::max(k - 1, 1));
-      out.push_back({centres[c].x + std::cos(a) * radius, centres[c].y + std::sin(a) * radius});
+  // Corner c starts at 180 + 90c degrees: rotate the step by c quarter turns.
+  for (int c = 0; c < 4; ++c)
+    for (const Vec2& u : steps[k]) {
+      Vec2 d = c == 0 ? Vec2{-u.x, -u.y} : c == 1 ? Vec2{u.y, -u.x} : c == 2 ? u : Vec2{-u.y, u.x};
+      out.push_back(centres[c] + d * radius);
     }
-  }
 }
 
 pc::Rect Inset(const pc::Rect& r, float by) {
@@ -124,13 +130,14 @@ void Image::Populate(UiMesh& mesh) const {
   float px = mesh.PixelScale() > 0 ? mesh.PixelScale() : 1;
   int k = std::clamp(static_cast<int>(std::lround(radius * px / 3)), 2, 12);
   if (radius <= 0) k = 1;
-  std::vector<Vec2> outer, inner;
+  // Scratch buffers reused across images; the UI runs on one thread.
+  static std::vector<Vec2> outer, inner, grown;
+  static std::vector<UiMeshVertex> poly;
   RoundedContour(r, radius, k, outer);
   RoundedContour(fillRect, std::max(radius - borderWidth_, 0.0f), k, inner);
   const int n = static_cast<int>(outer.size());
 
-  std::vector<UiMeshVertex> poly;
-  poly.reserve(n);
+  poly.clear();
   for (const Vec2& p : inner) poly.push_back(fillVertex(p));
   mesh.AddPolygon(poly);
 
@@ -147,7 +154,7 @@ void Image::Populate(UiMesh& mesh) const {
   if (radius > 0 && (!picture || borderWidth_ > 0)) {
     const float feather = 1.0f / px;
     auto edgeColor = [&](Vec2 p) { return borderWidth_ > 0 ? borderColor_ : fillVertex(p).color; };
-    std::vector<Vec2> grown(n);
+    grown.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       Vec2 prev = outer[(i + n - 1) % n], next = outer[(i + 1) % n];
       Vec2 e1 = outer[i] - prev, e2 = next - outer[i];
