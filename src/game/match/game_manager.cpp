@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/storage.h"
+#include "platform/trace.h"
 
 namespace game {
 
@@ -48,7 +49,26 @@ int32_t GameManager::PlayerMaxHealth() const {
   return TruncToInt(hp);
 }
 
+const char* GameManager::PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::Splash: return "SPLASH";
+    case Phase::Home: return "HOME";
+    case Phase::WaitingForFirstTap: return "WAITING_FOR_FIRST_TAP";
+    case Phase::Exchange: return "EXCHANGE";
+    case Phase::RoundWon: return "ROUND_WON";
+    case Phase::RoundLost: return "ROUND_LOST";
+    case Phase::RoundEnd: return "ROUND_END";
+  }
+  return "";
+}
+
+void GameManager::SetPhase(Phase phase) {
+  phase_ = phase;
+  pc::TraceEvent("phase", {{"name", PhaseName(phase)}});
+}
+
 void GameManager::Init() {
+  SetPhase(Phase::Splash);
   world().SetTargetFrameRate(60);
   FindMainCamera();
   Load();
@@ -79,6 +99,7 @@ void GameManager::StartGame() {
   scene_.aiManager->ProcessOpponentStrenth(PlayerMaxHealth(), playerData_.StageId(), 0);
   RefreshGameProgress(scene_.aiManager->aiHealthLevel());
   if (auto* progress = ProgressAnalytics::Instance()) progress->OnStageStart(playerData_.StageId());
+  SetPhase(Phase::WaitingForFirstTap);
 }
 
 void GameManager::ResetLevel() {

@@ -53,6 +53,17 @@ class GameManager : public pc::Component {
   enum class Mode : int32_t { NORMAL = 0, LINEAR_WITH_STREAK = 1, LINEAR_WITHOUT_STREAK = 2 };
   enum class SocialMedia : int32_t { TWITTER = 0, INSTAGRAM = 1, FACEBOOK = 2, YOUTUBE = 3, BRIGHTFORK = 4 };
 
+  /// Where the game stands, from launch to the end of a round:
+  ///   Splash             Init shows the splash          → the splash delay ends
+  ///   Home               the splash hands over          → the start button (StartGame)
+  ///   WaitingForFirstTap StartGame                      → the first tap of the in-match screen
+  ///   Exchange           the first tap; each ResetPlayers → a knock-out
+  ///   RoundWon           the opponent is knocked out    → the ruler opens the round end screen
+  ///   RoundLost          the player is knocked out      → 2 s later the round end screen
+  ///   RoundEnd           the round end screen           → next round, retry, continue, next championship
+  enum class Phase : int32_t { Splash, Home, WaitingForFirstTap, Exchange, RoundWon, RoundLost, RoundEnd };
+  static const char* PhaseName(Phase phase);
+
   // --- Constants of the round points ---
   static constexpr int32_t PERFECT_BONUS = 40;
   static constexpr int32_t GREAT_BONUS = 30;
@@ -147,6 +158,9 @@ class GameManager : public pc::Component {
   game::Character* opponent() const { return opponent_.Get(); }
   void SetOpponent(pc::Ref<game::Character> c) { opponent_ = std::move(c); }
   bool MyTurn() const { return myturn_; }
+  Phase phase() const { return phase_; }
+  /// Moves to `phase` and emits the "phase" trace event {"name": "HOME"...}.
+  void SetPhase(Phase phase);
   HitType hitType() const { return hitType_; }
   void SetHitType(HitType v) { hitType_ = v; }
   Result result() const { return result_; }
@@ -261,6 +275,7 @@ class GameManager : public pc::Component {
   std::unique_ptr<SaveFile> saveFile_;
 
   // --- Duel state ---
+  Phase phase_ = Phase::Splash;
   pc::Ref<game::Character> player_;
   pc::Ref<game::Character> opponent_;
   bool myturn_ = true;

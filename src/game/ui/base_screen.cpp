@@ -74,6 +74,7 @@ void SplashScreen::HideAfterDelay() {
   GameManager* director = GameManager::Instance();
   if (!director || !director->UIManager()) return;
   director->UIManager()->SwitchScreen(UIManager::Screen::HOME_PANEL);
+  director->SetPhase(GameManager::Phase::Home);
   director->WaitForAdManager();
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "game/match/game_manager.h"
+#include "game/progression/game_mode.h"
 #include "game/progression/level_manager.h"
 #include "game/shared/number_format.h"
 #include "platform/trace.h"
@@ -61,7 +62,7 @@ void UIManager::UpdateProgress(int32_t stageId, int32_t levelId) {
   coin.active = true;
   const game::PlayerData& record = GameManager::PlayerData();
   GameManager::Mode mode = GameManager::GameMode();
-  if (mode == GameManager::Mode::LINEAR_WITH_STREAK || mode == GameManager::Mode::LINEAR_WITHOUT_STREAK) {
+  if (RulesOf(mode).linearLabels) {
     // No 1 is added: the tutorial takes the first slot of the ladder.
     levelTxt.text = record.Tutorial()
                         ? std::string("TUTORIAL")

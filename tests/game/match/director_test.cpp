@@ -106,11 +106,13 @@ TEST_F(Director, FirstLaunchGoesFromSplashToHome) {
   EXPECT_EQ(world->time().targetFrameRate, 60);
   EXPECT_EQ(ui().coinTxt.text, "0000");
 
+  EXPECT_EQ(gm().phase(), GameManager::Phase::Splash);
   Seconds(1.5f);
   EXPECT_EQ(ui().CurrentScreen(), Screen::SPLASH_PANEL);
   Seconds(1.0f);
   EXPECT_EQ(ui().CurrentScreen(), Screen::HOME_PANEL);
   EXPECT_EQ(screens, (std::vector<std::string>{"SPLASH_PANEL", "HOME_PANEL"}));
+  EXPECT_EQ(gm().phase(), GameManager::Phase::Home);
   EXPECT_NE(std::find(log.begin(), log.end(), "*** WaitUntilAdManager ***"), log.end());
   EXPECT_FALSE(fs::exists(SavePath()));  // a fresh record waits for the first save
   EXPECT_TRUE(pc::automation::CurrentState()["tutorial"].get<bool>());
@@ -134,6 +136,7 @@ TEST_F(Director, ResumesTheSavedLevelOnAWrappedStage) {
   ASSERT_NE(home, nullptr);
   home->OnClickStart();
   EXPECT_EQ(ui().CurrentScreen(), Screen::GAME_PLAY_PANEL);
+  EXPECT_EQ(gm().phase(), GameManager::Phase::WaitingForFirstTap);
   EXPECT_EQ(ui().stageTxt.text, "CHAMPIONSHIP 12");
   EXPECT_EQ(ui().levelTxt.text, "ROUND 2");
   EXPECT_TRUE(ui().playerProgressSlider.active);
@@ -206,6 +209,41 @@ TEST_F(Director, BadSceneDataNamesTheFileAndKey) {
     }
     world.reset();
   }
+}
+
+TEST(HudProgress, LabelsByModeAndTutorial) {
+  GameManager director;
+  UIManager hud({"TUTORIAL", "ROUND 1", "ROUND 2", "FINAL ROUND"});
+  PlayerData& record = GameManager::PlayerData();
+  const struct {
+    GameManager::Mode mode;
+    bool tutorial;
+    int stage, level;
+    const char* levelTxt;
+    const char* stageTxt;
+  } cases[] = {
+      {GameManager::Mode::NORMAL, true, 0, 0, "TUTORIAL", "CHAMPIONSHIP 1"},
+      {GameManager::Mode::NORMAL, false, 0, 0, "ROUND 1", "CHAMPIONSHIP 1"},
+      {GameManager::Mode::NORMAL, false, 2, 1, "ROUND 2", "CHAMPIONSHIP 3"},
+      {GameManager::Mode::NORMAL, true, 4, 2, "FINAL ROUND", "CHAMPIONSHIP 5"},
+      {GameManager::Mode::NORMAL, false, 4, 3, "FINAL ROUND", "CHAMPIONSHIP 5"},  // keeps the last label
+      {GameManager::Mode::LINEAR_WITH_STREAK, false, 2, 1, "LEVEL 7", ""},
+      {GameManager::Mode::LINEAR_WITHOUT_STREAK, true, 2, 1, "TUTORIAL", ""},
+      {GameManager::Mode::LINEAR_WITHOUT_STREAK, false, 0, 0, "LEVEL 0", ""},
+  };
+  for (const auto& c : cases) {
+    GameManager::SetGameMode(c.mode);
+    record.SetTutorial(c.tutorial);
+    hud.UpdateProgress(c.stage, c.level);
+    EXPECT_EQ(hud.levelTxt.text, c.levelTxt) << c.stage << "/" << c.level;
+    EXPECT_EQ(hud.stageTxt.text, c.stageTxt) << c.stage << "/" << c.level;
+  }
+  record = PlayerData{};
+  hud.UpdateOpponentProgress(37, 105);
+  EXPECT_EQ(hud.opponentHealthTxt.text, "37/105");
+  EXPECT_EQ(hud.oppProgressSlider.maxValue, 105);
+  hud.SetOppName("Duchess");
+  EXPECT_EQ(hud.oppProgressSlider.nameTxt.text, "DUCHESS");
 }
 
 TEST(SetLayerRecursively, ReachesInactiveChildren) {
