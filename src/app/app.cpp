@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "app/demo.h"
 #include "app/desktop_loop.h"
 #include "app/game_setup.h"
 #include "app/headless_loop.h"
@@ -244,6 +245,13 @@ int RunApp(int argc, const char* const* argv) {
     // Same game, no window: say so once and go on headless.
     PrintError("palmclash: no display found; running the headless game instead");
     options.headless = true;
+  }
+  if (options.demo) {
+    DemoOptions demo;
+    demo.headless = options.headless;
+    if (options.maxSeconds) demo.frames = static_cast<int>(*options.maxSeconds * 60);
+    if (!options.screenshotDir.empty()) demo.screenshotPath = options.screenshotDir + "/demo.png";
+    return RunDemo(demo);
   }
   Run run(std::move(options));
   return run.Execute();

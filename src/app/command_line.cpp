@@ -57,6 +57,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--screenshot-dir", o.screenshotDir, "Folder for screenshots taken by the script")
       ->check(CLI::ExistingDirectory);
+  cli.add_flag("--demo", o.demo, "Show the engine's demo scene (with --screenshot-dir: demo.png of its last frame)");
 
   // CLI11 wants argv order reversed for its vector form.
   std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -27,6 +27,7 @@ struct CommandLine {
   int autoplay = 0;
   std::optional<double> maxSeconds;
   std::string screenshotDir;
+  bool demo = false;          ///< the engine's demo scene instead of the game
 };
 
 /// What parsing decided: run with `options`, or stop at once with `exitStatus`
