@@ -704,7 +704,8 @@ class Ui : public System {
   /// active, its canvas groups interactable, and it (or a child of it) is the
   /// front-most hit at its centre. nullopt otherwise.
   std::optional<Vec2> LocateClickable(std::string_view name) const;
-  /// Installs LocateClickable as the automation "click" locator.
+  /// Installs LocateClickable as the automation "click" locator. The
+  /// constructor does it; the newest Ui wins and clears it when destroyed.
   void RegisterAutomationLocator();
 
   // --- Coordinates ---
@@ -734,7 +735,6 @@ class Ui : public System {
   Ref<SceneObject> pressObject_;   // handler object that got the down
   Vec2 pressPosition_{};
   Vec2 lastPointer_{};
-  bool locatorRegistered_ = false;
   std::vector<Canvas*> SortedCanvases() const;
   void HandleDown(Vec2 pos);
   void HandleUp(Vec2 pos);

@@ -86,10 +86,16 @@ void SyncTree(Transform& t) {
 
 }  // namespace
 
-Ui::Ui(World& world) : world_(&world) {}
+// The Ui whose locator the automation registry holds; a later Ui takes over.
+static Ui* g_locatorOwner = nullptr;
+
+Ui::Ui(World& world) : world_(&world) { RegisterAutomationLocator(); }
 
 Ui::~Ui() {
-  if (locatorRegistered_) automation::SetUiObjectLocator({});
+  if (g_locatorOwner == this) {
+    automation::SetUiObjectLocator({});
+    g_locatorOwner = nullptr;
+  }
 }
 
 std::vector<Canvas*> Ui::SortedCanvases() const {
@@ -177,7 +183,7 @@ std::optional<Vec2> Ui::LocateClickable(std::string_view name) const {
 
 void Ui::RegisterAutomationLocator() {
   automation::SetUiObjectLocator([this](std::string_view name) { return LocateClickable(name); });
-  locatorRegistered_ = true;
+  g_locatorOwner = this;
 }
 
 // --- Coordinates ---
