@@ -426,6 +426,13 @@ class Text : public Graphic {
     Color shadowColor{0, 0, 0, 0.6f};
     Vec2 shadowOffset{4, -4};   ///< canvas units
     bool raycastTarget = false; ///< labels let taps through unless told
+
+    /// A head-up display label: bold, outlined and shadowed so that it reads
+    /// over any arena.
+    static Def Hud(std::string text, float fontSize = 48, Color color = Color::White()) {
+      return {.text = std::move(text), .fontSize = fontSize, .color = color, .outline = true, .outlineWidth = 5,
+              .shadow = true};
+    }
   };
 
   /// One link's area, in this rect's own space (one box per line it spans).

@@ -74,6 +74,9 @@ void Image::Populate(UiMesh& mesh) const {
   if (!rt) return;
   pc::Rect r = rt->GetRect();
   if (r.width <= 0 || r.height <= 0) return;
+  // Invisible tap catchers (a full-screen panel at alpha 0) cost no fill rate.
+  const bool fillVisible = color_.a > 0 || (gradient_ != Gradient::None && gradientColor_.a > 0);
+  if (!fillVisible && (borderWidth_ <= 0 || borderColor_.a <= 0)) return;
 
   if (type_ == Type::Filled) {
     if (fillAmount_ <= 0) return;
@@ -186,7 +189,7 @@ void RawImage::Populate(UiMesh& mesh) const {
   auto* rt = GetRectTransform();
   if (!rt) return;
   pc::Rect r = rt->GetRect();
-  if (r.width <= 0 || r.height <= 0) return;
+  if (r.width <= 0 || r.height <= 0 || color_.a <= 0) return;
   if (renderTexture_) {
     mesh.UseRenderTexture(renderTexture_.get());
     mesh.AddQuad(r, uvRect_, color_);

@@ -140,7 +140,7 @@ std::string Text::FindLinkAt(Vec2 screen) const {
 void Text::Populate(UiMesh& mesh) const {
   auto* rt = GetRectTransform();
   FontLibrary& fonts = FontLibrary::Get();
-  if (!rt || !fonts.HasFont() || fontSize_ <= 0) return;
+  if (!rt || !fonts.HasFont() || fontSize_ <= 0 || color_.a <= 0) return;
   const Layout& layout = GetLayout();
   if (layout.glyphs.empty()) return;
   const pc::Rect r = rt->GetRect();

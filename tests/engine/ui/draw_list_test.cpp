@@ -141,3 +141,20 @@ TEST_F(UiFixture, ScaledAndPressedObjectsDrawAroundTheirPivot) {
   EXPECT_NEAR(b.x1 - b.x0, 110, 1.0f);
   EXPECT_EQ(ui.ObjectAt({540 + 100, 960}), &btn.gameObject());
 }
+
+TEST_F(UiFixture, MasksClipTheirSubtreeAndInvisibleCatchersDrawNothing) {
+  auto& catcher = Box("GamePanel", {0, 0}, {1080, 1920});
+  catcher.gameObject().GetComponent<Image>()->SetColor(Color::Clear());
+  auto& view = Box("Viewport", {100, 100}, {200, 100});
+  view.gameObject().AddComponent<RectMask>();
+  Box("Content", {0, 0}, {600, 100}, &view.transform());
+  Box("After", {0, -500}, {100, 100});
+  UiDrawList list;
+  ui.BuildDrawList(list);
+  EXPECT_EQ(ui.ObjectAt({10, 10}), &catcher.gameObject());  // still takes taps
+  ASSERT_EQ(list.commands.size(), 2u);  // the masked subtree, then the rest
+  EXPECT_EQ(list.vertices.size(), 12u);  // no quad for the invisible catcher
+  EXPECT_EQ(list.commands[0].clip, (ScissorRect{540, 1010, 200, 100, true}));
+  EXPECT_EQ(list.commands[0].indexCount, 12u);
+  EXPECT_FALSE(list.commands[1].clip.enabled);
+}
