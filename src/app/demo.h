@@ -38,7 +38,7 @@ struct DemoOptions {
   /// Stop after this many frames (0: run until the window closes).
   int frames = 0;
   /// Write a PNG of the last frame here before quitting (empty: none).
-  std::string screenshotPath;
+  std::string screenshotPath{};
 };
 
 /// The demo, opened and built, ready to step: what RunDemo runs and what the
