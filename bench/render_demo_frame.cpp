@@ -1,0 +1,121 @@
+// Frame time of the demo scene in a 540x960 window, against an empty frame
+// (clear and present) of the same window. Needs an X display; without one it
+// starts a private Xvfb. Counters: median_ms per frame, and for the demo
+// ratio_to_empty (its median over the empty frame's median).
+//
+//   bench_render_demo_frame --benchmark_min_time=3
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/demo.h"
+#include "engine/window/desktop_window.h"
+
+extern char** environ;
+
+namespace {
+
+/// A private X server for the length of the run when none is set.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    if (const char* d = std::getenv("DISPLAY"); d && *d) return;
+    for (int n = 120; n < 200; ++n) {
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+      std::string display = ":" + std::to_string(n);
+      const char* argv[] = {"/usr/bin/Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+      posix_spawn_file_actions_t fa;
+      posix_spawn_file_actions_init(&fa);
+      posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+      if (posix_spawn(&pid_, argv[0], &fa, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = -1;
+      posix_spawn_file_actions_destroy(&fa);
+      for (int i = 0; i < 100 && pid_ > 0; ++i) {
+        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      setenv("DISPLAY", display.c_str(), 1);
+      return;
+    }
+  }
+  ~PrivateDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+PrivateDisplay& Display() {
+  static PrivateDisplay d;
+  return d;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double g_emptyMedianMs = 0;
+
+/// Times frames of `step` until the benchmark has enough, then reports the median.
+template <class Step>
+double TimeFrames(benchmark::State& state, Step step) {
+  std::vector<double> ms;
+  for (int i = 0; i < 30; ++i) step();  // warm up: first uploads, first confetti
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  double median = Median(ms);
+  state.counters["median_ms"] = median;
+  return median;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  Display();
+  std::string error;
+  auto platform = pc::CreateDesktopPlatform({.vsync = false}, &error);
+  if (!platform) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  pc::Services services;
+  pc::World world(services);
+  platform->Attach(world, services);
+  auto& cam = world.CreateObject("Camera").AddComponent<pc::Camera>();
+  cam.SetClearFlags(pc::Camera::ClearFlags::SolidColor);
+  g_emptyMedianMs = TimeFrames(state, [&] { world.Step(1.0f / 60); });
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DemoFrame(benchmark::State& state) {
+  Display();
+  std::string error;
+  auto demo = app::DemoApp::Open({.vsync = false}, &error);
+  if (!demo) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double median = TimeFrames(state, [&] { demo->Frame(1.0f / 60); });
+  const auto& stats = demo->Renderer().LastFrameStats();
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["triangles"] = stats.triangles;
+  if (g_emptyMedianMs > 0) state.counters["ratio_to_empty"] = median / g_emptyMedianMs;
+}
+BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
