@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/log.h"
+
 namespace pc {
 
 void NullAudioDevice::StartVoice(const PlayRequest& request, float volume) {
@@ -29,7 +31,10 @@ void NullAudioDevice::Advance(double seconds) {
   voices_.RemoveIf([](const Voice& v) { return v.remaining <= 0; }, [](const Voice&) {});
 }
 
-void NullAudioDevice::Update(World& world) { Advance(world.time().unscaledDeltaTime); }
+void NullAudioDevice::Update(World& world) {
+  if (!notice_.empty()) Log(std::exchange(notice_, {}));
+  Advance(world.time().unscaledDeltaTime);
+}
 
 std::vector<NullAudioDevice::VoiceInfo> NullAudioDevice::Voices() const {
   std::vector<const Voice*> sorted;

@@ -13,6 +13,10 @@ namespace pc {
 
 class NullAudioDevice final : public AudioDevice {
  public:
+  /// `startupNotice`, when given, is logged once at the first frame (the
+  /// desktop fallback says there why it is silent).
+  explicit NullAudioDevice(std::string startupNotice = {}) : notice_(std::move(startupNotice)) {}
+
   /// What a voice looks like from outside; for tests and tools.
   struct VoiceInfo {
     std::string clip;
@@ -42,6 +46,7 @@ class NullAudioDevice final : public AudioDevice {
  private:
   VoiceTable voices_;
   bool paused_ = false;
+  std::string notice_;
 };
 
 }  // namespace pc

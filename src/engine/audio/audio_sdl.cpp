@@ -33,6 +33,9 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(std::string* erro
   std::unique_ptr<SdlMixerAudioDevice> device(new SdlMixerAudioDevice());
   Mix_QuerySpec(&device->frequency_, &device->format_, &device->outputChannels_);
   Mix_AllocateChannels(kMaxVoices);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  device->notice_ = "audio: " + std::to_string(device->frequency_) + " Hz, " +
+                    std::to_string(device->outputChannels_) + " channels, " + (driver ? driver : "unknown driver");
   return device;
 }
 
@@ -130,6 +133,7 @@ int SdlMixerAudioDevice::ChannelVolumeOf(uint64_t sourceId) const {
 }
 
 void SdlMixerAudioDevice::Update(World&) {
+  if (!notice_.empty()) Log(std::exchange(notice_, {}));
   // Paused channels still count as playing, so pausing keeps every voice.
   voices_.RemoveIf([](const Voice& v) { return !Mix_Playing(v.channel); }, [](const Voice&) {});
   std::erase_if(chunks_, [&](auto& entry) {
@@ -140,14 +144,11 @@ void SdlMixerAudioDevice::Update(World&) {
 }
 
 std::unique_ptr<AudioDevice> CreateDesktopAudio() {
+  // The lines about what opened go out at the first frame: the program
+  // installs its log sinks only after it has made the devices.
   std::string error;
-  if (auto device = SdlMixerAudioDevice::Open(&error)) {
-    Log("audio: " + std::to_string(device->Frequency()) + " Hz, " + std::to_string(device->OutputChannels()) +
-        " channels, " + SDL_GetCurrentAudioDriver());
-    return device;
-  }
-  Log("audio: no sound device (" + error + "); playing silently");
-  return CreateNullAudio();
+  if (auto device = SdlMixerAudioDevice::Open(&error)) return device;
+  return std::make_unique<NullAudioDevice>("audio: no sound device (" + error + "); playing silently");
 }
 
 }  // namespace pc

@@ -58,6 +58,7 @@ class SdlMixerAudioDevice final : public AudioDevice {
   int frequency_ = 0;
   uint16_t format_ = 0;
   int outputChannels_ = 0;
+  std::string notice_;  ///< what was opened, logged at the first frame
 };
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "platform/haptics.h"
 
+#include "engine/haptics/haptics_null.h"
+
 #include "platform/trace.h"
 
 namespace pc {
@@ -38,18 +40,6 @@ void Haptics::Pulse(Kind kind) {
   if (TraceEnabled()) TraceEvent("haptic", {{"kind", KindName(kind)}});
   StartPattern(kind, PatternOf(kind));
 }
-
-namespace {
-
-class NullHaptics final : public Haptics {
- public:
-  std::string_view BackendName() const override { return "null"; }
-
- protected:
-  void StartPattern(Kind, const Pattern&) override {}
-};
-
-}  // namespace
 
 std::unique_ptr<Haptics> CreateNullHaptics() { return std::make_unique<NullHaptics>(); }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/haptics/haptics_null.h"
 #include "platform/log.h"
 
 namespace pc {
@@ -68,8 +69,8 @@ void SdlHaptics::Update(World& world) { Advance(world.time().unscaledDeltaTime *
 std::unique_ptr<Haptics> CreateDesktopHaptics() {
   std::string error;
   if (auto h = SdlHaptics::Open(&error)) return h;
-  Log("haptics: no game-controller support (" + error + "); pulses are only traced");
-  return CreateNullHaptics();
+  // Logged at the first frame, once the program's log sinks are in place.
+  return std::make_unique<NullHaptics>("haptics: no game-controller support (" + error + "); pulses are only traced");
 }
 
 }  // namespace pc

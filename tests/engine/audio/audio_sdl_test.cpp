@@ -91,11 +91,19 @@ TEST(DesktopAudio, FallsBackToSilenceWithOneLogLineWhenNoDeviceOpens) {
   std::vector<std::string> lines;
   int sink = pc::AddLogSink([&](std::string_view line) { lines.emplace_back(line); });
   auto device = pc::CreateDesktopAudio();
-  pc::RemoveLogSink(sink);
   unsetenv("SDL_AUDIODRIVER");
-
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->BackendName(), "null");
+
+  // The program adds its log sinks after making the devices, so the line
+  // waits for the first frame.
+  pc::Services services;
+  pc::World world{services};
+  world.AddSystem(device.get());
+  EXPECT_TRUE(lines.empty());
+  world.Step(1.0f / 60);
+  world.Step(1.0f / 60);
+  pc::RemoveLogSink(sink);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("no sound device"), std::string::npos) << lines[0];
 }
