@@ -375,6 +375,9 @@ class Physics : public System {
   std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
                                     uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 
+  /// These two colliders pass through each other and report nothing (a
+  /// ragdoll's own limbs). Holds by collider id, across disable and enable.
+  void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);
   /// Pairs of layers whose colliders pass through each other (and report nothing).
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;

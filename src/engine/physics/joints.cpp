@@ -79,8 +79,10 @@ void Physics::Impl::BuildJoint(ConfigurableJoint* j) {
   btGeneric6DofSpring2Constraint& c = *je->constraint;
   c.setLinearLowerLimit(btVector3(0, 0, 0));
   c.setLinearUpperLimit(btVector3(0, 0, 0));
-  c.setAngularLowerLimit(btVector3(rad(lo), rad(-s1), rad(-s2)));
-  c.setAngularUpperLimit(btVector3(rad(hi), rad(s1), rad(s2)));
+  // Bullet measures the parent's frame against the child's, the opposite way
+  // round to ours (the child's turn relative to its parent): flip the twist.
+  c.setAngularLowerLimit(btVector3(rad(-hi), rad(-s1), rad(-s2)));
+  c.setAngularUpperLimit(btVector3(rad(-lo), rad(s1), rad(s2)));
   je->maxLimit = std::max({std::fabs(lo), std::fabs(hi), s1, s2});
   // Jointed limbs never collide with each other.
   world->addConstraint(je->constraint.get(), true);

@@ -40,6 +40,7 @@ struct Entry {
   bool shapeDirty = true;
   bool moving = false;                ///< can move: a body, or a static collider that was moved
   bool inWorld = false;
+  bool refilter = false;              ///< pair rules changed: re-add before the next step
   btVector3 linearBefore{0, 0, 0};   ///< velocities going into the last step
   btVector3 angularBefore{0, 0, 0};
 
@@ -87,6 +88,7 @@ struct Physics::Impl {
   std::vector<Collider*> colliders;   ///< registered colliders
   std::vector<ConfigurableJoint*> jointComponents;
   uint32_t layerIgnore[32] = {};      ///< bit b of [a]: layers a and b ignore each other
+  std::vector<std::pair<uint64_t, uint64_t>> ignoredPairs;  ///< sorted collider id pairs
 
   /// Touching pairs after the last step, as sorted (lower id, higher id).
   std::vector<std::pair<uint64_t, uint64_t>> touching;

@@ -393,7 +393,20 @@ bool Physics::Impl::PairAllowed(const Entry* a, const Entry* b) const {
   const RigidBody* oa = owner(a);
   if (oa && oa == owner(b)) return false;
   int la = a->Object().Layer() & 31, lb = b->Object().Layer() & 31;
-  return ((layerIgnore[la] >> lb) & 1u) == 0;
+  if ((layerIgnore[la] >> lb) & 1u) return false;
+  if (!ignoredPairs.empty()) {
+    auto ids = [](const Entry* e) {
+      std::vector<uint64_t> out;
+      if (e->standalone) out.push_back(e->standalone->Id());
+      for (auto* c : e->colliders) out.push_back(c->Id());
+      return out;
+    };
+    for (uint64_t x : ids(a))
+      for (uint64_t y : ids(b))
+        if (std::binary_search(ignoredPairs.begin(), ignoredPairs.end(), std::pair<uint64_t, uint64_t>(std::minmax(x, y))))
+          return false;
+  }
+  return true;
 }
 
 // --- Impl: stepping ---
@@ -402,6 +415,11 @@ void Physics::Impl::Sync() {
   for (auto& up : entries) {
     Entry* e = up.get();
     if (e->shapeDirty) RebuildShape(e);
+    if (e->refilter && e->inWorld) {
+      RemoveFromWorld(e);
+      AddToWorld(e);
+    }
+    e->refilter = false;
   }
   for (auto* j : jointComponents)
     if (!j->entry_) BuildJoint(j);
@@ -516,6 +534,18 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     impl_->RemoveFromWorld(e.get());
     impl_->AddToWorld(e.get());
   }
+}
+
+void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+  std::pair<uint64_t, uint64_t> key = std::minmax(a.Id(), b.Id());
+  auto& list = impl_->ignoredPairs;
+  auto it = std::lower_bound(list.begin(), list.end(), key);
+  bool present = it != list.end() && *it == key;
+  if (ignore && !present) list.insert(it, key);
+  else if (!ignore && present) list.erase(it);
+  else return;
+  if (a.entry_) a.entry_->refilter = true;
+  if (b.entry_) b.entry_->refilter = true;
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) const {

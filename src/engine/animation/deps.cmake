@@ -1,0 +1,1 @@
+target_link_libraries(pc_engine_animation PUBLIC pc_engine_physics)

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/animation/rig_scene.h"
+
+namespace pc {
+namespace {
+
+using testing::Fighter;
+using testing::RigScene;
+
+struct Looseness {
+  float stance;   ///< mean muscle distance from the pose, standing
+  float recoil;   ///< how far a slapped head is knocked off its pose
+};
+
+Looseness Measure(float pinWeight) {
+  RigScene s;
+  Fighter f = s.AddFighter({0, 0, 0});
+  f.puppet->SetPinWeight(pinWeight);
+  s.Run(1.0f);
+  Looseness out{f.puppet->TrackingError(), 0};
+  SceneObject* head = f.puppet->MuscleFor("Head");
+  head->GetComponent<RigidBody>()->ApplyImpulse({15, 0, 0});  // a hard slap from the side
+  int headIndex = 0;
+  while (f.puppet->MuscleObject(headIndex) != head) ++headIndex;
+  for (int i = 0; i < 30; ++i) {
+    s.world.Step(1.0f / 60.0f);
+    out.recoil = std::max(out.recoil, Vec3::Distance(head->transform().Position(), f.puppet->TargetPosition(headIndex)));
+  }
+  return out;
+}
+
+TEST(Puppet, BuildsOneBodyPerMuscleRootFirst) {
+  RigScene s;
+  Fighter f = s.AddFighter({0, 0, 0});
+  ASSERT_EQ(f.puppet->MuscleCount(), 15);
+  Transform& puppetT = f.puppet->transform();
+  ASSERT_EQ(puppetT.ChildCount(), 15);
+  EXPECT_EQ(&puppetT.Child(0)->object(), f.puppet->MuscleObject(0));
+  EXPECT_EQ(f.puppet->RootBody(), puppetT.Child(0)->object().GetComponent<RigidBody>());
+  EXPECT_EQ(f.puppet->MuscleObject(0)->Name(), "Hips");
+  ASSERT_NE(f.puppet->MuscleFor("Head"), nullptr);
+  EXPECT_NE(f.puppet->MuscleFor("Head")->GetComponent<CapsuleCollider>(), nullptr);
+  EXPECT_EQ(f.puppet->MuscleFor("Spine"), nullptr);  // not a muscle
+  int joints = 0;
+  for (int i = 0; i < f.puppet->MuscleCount(); ++i)
+    joints += f.puppet->MuscleObject(i)->GetComponent<ConfigurableJoint>() != nullptr;
+  EXPECT_EQ(joints, 14);
+}
+
+TEST(Puppet, PinWeightOneTracksTightlyAndLowerIsLooser) {
+  Looseness tight = Measure(1.0f);
+  Looseness loose = Measure(0.6f);
+  EXPECT_LT(tight.stance, 0.005f);
+  EXPECT_GT(loose.stance, tight.stance * 2);
+  EXPECT_GT(tight.recoil, 0.003f);  // even a firm puppet shows the slap
+  EXPECT_GT(loose.recoil, tight.recoil * 1.5f);
+}
+
+TEST(Puppet, FollowsAMovingAnimation) {
+  RigScene s;
+  Fighter f = s.AddFighter({0, 0, 0});
+  f.animator->SetInteger("animation", 1);
+  Skeleton sk(*f.skeleton);
+  Transform* hand = sk.Find("RightHand");
+  float restHeight = hand->Position().y;
+  float highest = restHeight;
+  for (int i = 0; i < 60; ++i) {
+    s.world.Step(1.0f / 60.0f);
+    highest = std::max(highest, hand->Position().y);
+    // Within a step's worth of the swing's motion.
+    EXPECT_LT(f.puppet->TrackingError(), 0.02f);
+  }
+  EXPECT_GT(highest - restHeight, 0.5f);  // the arm really swung up
+}
+
+TEST(Puppet, VisibleBonesFollowTheBodies) {
+  RigScene s;
+  Fighter f = s.AddFighter({0, 0, 0});
+  f.animator->SetInteger("animation", 1);
+  s.Run(0.7f);
+  Skeleton sk(*f.skeleton);
+  for (const char* bone : {"RightHand", "Head", "Hips"}) {
+    Vec3 b = sk.Find(bone)->Position();
+    Vec3 m = f.puppet->MuscleFor(bone)->transform().Position();
+    EXPECT_LT(Vec3::Distance(b, m), 1e-4f) << bone;
+  }
+}
+
+TEST(Puppet, KinematicFollowsAnimationExactly) {
+  RigScene s;
+  Fighter f = s.AddFighter({0, 0, 0});
+  f.animator->SetInteger("animation", 1);
+  f.puppet->SetKinematic(true);
+  s.Run(0.6f);
+  EXPECT_TRUE(f.puppet->RootBody()->IsKinematic());
+  EXPECT_LT(f.puppet->TrackingError(), 1e-4f);
+  f.puppet->SetKinematic(false);
+  s.Run(0.5f);
+  EXPECT_FALSE(f.puppet->RootBody()->IsKinematic());
+  EXPECT_LT(f.puppet->TrackingError(), 0.03f);
+}
+
+TEST(Puppet, KillGoesLimpForGood) {
+  RigScene s;
+  Fighter f = s.AddFighter({0, 0, 0});
+  s.Run(0.5f);
+  EXPECT_TRUE(f.puppet->IsAlive());
+  float standing = f.puppet->RootBody()->Position().y;
+  f.puppet->Kill();
+  EXPECT_FALSE(f.puppet->IsAlive());
+  f.puppet->SetPinWeight(1);    // too late: stays limp
+  f.puppet->SetKinematic(true);
+  EXPECT_EQ(f.puppet->PinWeight(), 0.0f);
+  EXPECT_FALSE(f.puppet->IsKinematic());
+  s.Run(3);
+  EXPECT_LT(f.puppet->RootBody()->Position().y, standing - 0.5f);  // crumpled to the floor
+  for (int i = 0; i < f.puppet->MuscleCount(); ++i) {
+    SceneObject* m = f.puppet->MuscleObject(i);
+    EXPECT_GT(m->transform().Position().y, -0.05f) << m->Name();  // nothing sank through
+    if (auto* j = m->GetComponent<ConfigurableJoint>()) {
+      EXPECT_LT(j->AnchorError(), 0.05f) << m->Name();
+    }
+  }
+}
+
+TEST(Puppet, KnockOutThrowFliesFarAndStaysInOnePiece) {
+  RigScene s;
+  Fighter f = s.AddFighter({0, 0, 0});
+  for (int i = 0; i < f.puppet->MuscleCount(); ++i) {
+    if (auto* j = f.puppet->MuscleObject(i)->GetComponent<ConfigurableJoint>())
+      j->SetProjectionMode(ConfigurableJoint::ProjectionMode::PositionAndRotation);
+  }
+  auto& floor = *s.world.FindObject("Floor");
+  floor.GetComponent<BoxCollider>()->SetSize({400, 1, 400});
+  s.Run(0.3f);
+  Vec3 headStart = f.puppet->MuscleFor("Head")->transform().Position();
+  f.puppet->Kill();
+  s.world.Step(1.0f / 60.0f);
+  // The strongest knock-out: power slap at power level 30.
+  f.puppet->RootBody()->ApplyImpulse({0, 20 * 30 + 600.0f, 800 + 50 * 30.0f});
+  float worstJoint = 0;
+  for (int i = 0; i < 300; ++i) {
+    s.world.Step(1.0f / 60.0f);
+    for (int m = 0; m < f.puppet->MuscleCount(); ++m) {
+      if (auto* j = f.puppet->MuscleObject(m)->GetComponent<ConfigurableJoint>())
+        worstJoint = std::max(worstJoint, j->AnchorError());
+    }
+  }
+  Vec3 head = f.puppet->MuscleFor("Head")->transform().Position();
+  EXPECT_GT(head.z - headStart.z, 3.0f);
+  EXPECT_LT(worstJoint, 0.1f + 1e-3f);  // projection keeps limbs on
+  for (int m = 0; m < f.puppet->MuscleCount(); ++m) {
+    Vec3 p = f.puppet->MuscleObject(m)->transform().Position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_GT(p.y, -0.05f);
+    EXPECT_LT(Vec3::Distance(p, head), 2.0f);  // still one body
+  }
+}
+
+TEST(Puppet, SameFightTwiceGivesBitIdenticalPoses) {
+  auto run = [] {
+    RigScene s;
+    Fighter a = s.AddFighter({0, 0, -0.6f});
+    Fighter b = s.AddFighter({0, 0, 0.6f}, 180);
+    a.animator->SetInteger("animation", 1);
+    s.Run(1.2f);
+    b.puppet->SetPinWeight(0.6f);
+    s.Run(0.5f);
+    b.puppet->Kill();
+    b.puppet->RootBody()->ApplyImpulse({30, 500, -700});
+    s.Run(2);
+    uint64_t hash = 1469598103934665603ull;
+    for (Fighter* f : {&a, &b})
+      for (int i = 0; i < f->puppet->MuscleCount(); ++i) {
+        const Transform& t = f->puppet->MuscleObject(i)->transform();
+        Vec3 p = t.Position();
+        Quat q = t.Rotation();
+        float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        unsigned char bytes[sizeof v];
+        std::memcpy(bytes, v, sizeof v);
+        for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+      }
+    return hash;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+}  // namespace pc
