@@ -47,7 +47,8 @@ TEST_F(UiFixture, TweensReachTheirGoalsOnTheirTargets) {
 
   // A tween whose object is destroyed goes with it.
   TweenAnchorPos(rect, {0, 0}, 1);
+  const void* target = &rect.transform();
   world.Destroy(rect.gameObject());
   Advance(world, 1.2f);
-  EXPECT_EQ(CountTweens(&rect.transform()), 0);
+  EXPECT_EQ(CountTweens(target), 0);
 }
