@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef PALMCLASH_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include "engine/audio/audio_null.h"
 #include "platform/log.h"
 
@@ -14,6 +18,23 @@ namespace {
 
 // 512 frames is about 12 ms at 44.1 kHz: a slap must land with the hand.
 constexpr int kBufferFrames = 512;
+
+#ifdef PALMCLASH_HAVE_ALSA
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+/// Opens the mixer with ALSA's own complaints silenced: SDL's error, which
+/// we log, already says what went wrong.
+int OpenMixer() {
+#ifdef PALMCLASH_HAVE_ALSA
+  snd_lib_error_set_handler(DropAlsaMessage);
+#endif
+  int result = Mix_OpenAudio(AudioClip::kRate44k, MIX_DEFAULT_FORMAT, 2, kBufferFrames);
+#ifdef PALMCLASH_HAVE_ALSA
+  snd_lib_error_set_handler(nullptr);
+#endif
+  return result;
+}
 
 int MixerVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
 
@@ -25,7 +46,7 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(std::string* erro
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("SDL audio");
-  if (Mix_OpenAudio(AudioClip::kRate44k, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+  if (OpenMixer() != 0) {
     auto result = fail("Mix_OpenAudio");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return result;
