@@ -15,7 +15,8 @@
 // - Kinematic: the muscles follow the animation exactly and push others
 //   without being pushed; the bones show the animation itself.
 // - Kill(): limp for good, joints kept. IsAlive() is false from then on.
-// - A puppet's own muscles never collide with each other.
+// - A puppet's own muscles never collide with each other; colliders added to
+//   muscle objects later do unless passed to IgnoreCollisionsWith.
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,8 +97,12 @@ class Puppet : public Component {
   /// World pose the animation asks of muscle i as of the last fixed step.
   Vec3 TargetPosition(int i) const;
   Quat TargetRotation(int i) const;
-  /// Mean distance between muscles and their targets, metres.
+  /// Mean distance between muscles and their targets, metres (a moving
+  /// animation adds the distance its target covers in one step).
   float TrackingError() const;
+  /// Exempts a collider added later (a head's trigger, a hand pad) from
+  /// touching this puppet's own muscles, as the built ones are.
+  void IgnoreCollisionsWith(const Collider& collider);
 
   void Awake() override;
   void FixedUpdate() override;

@@ -280,6 +280,15 @@ void Puppet::Kill() {
 
 bool Puppet::IsAlive() const { return impl_->alive; }
 
+void Puppet::IgnoreCollisionsWith(const Collider& collider) {
+  Physics* physics = services().physics;
+  if (!physics) return;
+  for (auto& m : impl_->muscles)
+    if (SceneObject* o = m.object.Get())
+      for (auto* c : o->GetComponentsInChildren<Collider>(true))
+        if (c != &collider) physics->IgnoreCollision(*c, collider);
+}
+
 int Puppet::MuscleCount() const { return static_cast<int>(impl_->muscles.size()); }
 
 SceneObject* Puppet::MuscleObject(int i) const {

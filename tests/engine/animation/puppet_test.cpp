@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "engine/animation/rig_scene.h"
@@ -10,6 +11,11 @@ namespace {
 
 using testing::Fighter;
 using testing::RigScene;
+
+struct TriggerLog : Component, ContactHandler {
+  std::vector<std::string> tags;
+  void OnTriggerEnter(Collider& other) override { tags.push_back(other.gameObject().Tag()); }
+};
 
 struct Looseness {
   float stance;   ///< mean muscle distance from the pose, standing
@@ -136,8 +142,19 @@ TEST(Puppet, KnockOutThrowFliesFarAndStaysInOnePiece) {
   }
   auto& floor = *s.world.FindObject("Floor");
   floor.GetComponent<BoxCollider>()->SetSize({400, 1, 400});
+  // The head feels the floor through a trigger; a crowd member stands in the way.
+  SceneObject* headMuscle = f.puppet->MuscleFor("Head");
+  auto& headTrigger = headMuscle->AddComponent<SphereCollider>(SphereCollider::Def{.radius = 0.15f, .isTrigger = true});
+  f.puppet->IgnoreCollisionsWith(headTrigger);
+  auto& headLog = headMuscle->AddComponent<TriggerLog>();
+  auto& crowd = s.world.CreateObject("Crowd");
+  crowd.SetTag("Crowd");
+  crowd.transform().SetPosition({0, 1, 6});
+  crowd.AddComponent<BoxCollider>(BoxCollider::Def{.size = {4, 6, 1}, .isTrigger = true});
+  auto& crowdLog = crowd.AddComponent<TriggerLog>();
   s.Run(0.3f);
-  Vec3 headStart = f.puppet->MuscleFor("Head")->transform().Position();
+  EXPECT_TRUE(headLog.tags.empty());  // standing: its own neck and chest do not count
+  Vec3 headStart = headMuscle->transform().Position();
   f.puppet->Kill();
   s.world.Step(1.0f / 60.0f);
   // The strongest knock-out: power slap at power level 30.
@@ -152,6 +169,10 @@ TEST(Puppet, KnockOutThrowFliesFarAndStaysInOnePiece) {
   }
   Vec3 head = f.puppet->MuscleFor("Head")->transform().Position();
   EXPECT_GT(head.z - headStart.z, 3.0f);
+  EXPECT_FALSE(crowdLog.tags.empty());  // the flying body went through the crowd member
+  ASSERT_FALSE(headLog.tags.empty());
+  EXPECT_EQ(headLog.tags.front(), "Crowd");
+  EXPECT_NE(std::find(headLog.tags.begin(), headLog.tags.end(), "Floor"), headLog.tags.end());
   EXPECT_LT(worstJoint, 0.1f + 1e-3f);  // projection keeps limbs on
   for (int m = 0; m < f.puppet->MuscleCount(); ++m) {
     Vec3 p = f.puppet->MuscleObject(m)->transform().Position();
