@@ -24,11 +24,16 @@ float OutBounce(float t) {
   return n1 * t * t + 0.984375f;
 }
 
-float InPow(float t, int n) { return std::pow(t, static_cast<float>(n)); }
-float OutPow(float t, int n) { return 1 - std::pow(1 - t, static_cast<float>(n)); }
+// Small whole powers by multiplication: std::pow shows up in frame profiles.
+float IntPow(float x, int n) {
+  float r = 1;
+  for (int i = 0; i < n; ++i) r *= x;
+  return r;
+}
+float InPow(float t, int n) { return IntPow(t, n); }
+float OutPow(float t, int n) { return 1 - IntPow(1 - t, n); }
 float InOutPow(float t, int n) {
-  return t < 0.5f ? std::pow(2.0f, static_cast<float>(n - 1)) * std::pow(t, static_cast<float>(n))
-                  : 1 - std::pow(-2 * t + 2, static_cast<float>(n)) / 2;
+  return t < 0.5f ? IntPow(2.0f, n - 1) * IntPow(t, n) : 1 - IntPow(-2 * t + 2, n) / 2;
 }
 }  // namespace
 

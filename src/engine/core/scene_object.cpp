@@ -77,6 +77,7 @@ void World::Impl::RefreshComponent(Component& c) {
   bool want = c.enabled_ && o.ActiveInHierarchy() && !o.destroyed_;
   if (want && !c.enableNotified_) {
     c.enableNotified_ = true;
+    if (!c.started_) pendingStarts = true;
     c.OnEnable();
   } else if (!want && c.enableNotified_) {
     c.enableNotified_ = false;
@@ -101,6 +102,8 @@ void World::Impl::RefreshSubtree(SceneObject& root) {
 }
 
 void World::Impl::RunPendingStarts() {
+  if (!pendingStarts) return;
+  pendingStarts = false;  // a Start that enables more sets it again
   for (size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i];
     if (!c->started_ && c->enableNotified_ && !c->object_->destroyed_) {

@@ -212,11 +212,10 @@ template <class V, class Lerp>
 Tween MakeTransformTween(Transform& t, std::function<V()> get, std::function<void(V)> set, V to, float seconds,
                          Lerp lerp) {
   Ref<SceneObject> obj = t.object().GetRef();
+  // Every apply is preceded by the alive check below; the start read is not
+  // (a nested tween starts before it first applies), so it checks for itself.
   auto guardedGet = [obj, get = std::move(get)]() -> V { return obj ? get() : V{}; };
-  auto guardedSet = [obj, set = std::move(set)](V v) {
-    if (obj) set(v);
-  };
-  Tween tw = MakeValueTween<V>(t.object().world(), guardedGet, guardedSet, to, seconds, &t, lerp);
+  Tween tw = MakeValueTween<V>(t.object().world(), guardedGet, std::move(set), to, seconds, &t, lerp);
   if (TweenCore* c = t.object().world().impl().tweens.Find(tw.Id()))
     c->alive = [obj] { return static_cast<bool>(obj); };
   return tw;

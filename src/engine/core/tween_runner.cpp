@@ -65,7 +65,7 @@ bool TweenCore::Render(double prev, double pos) {
     ~Done() { c->rendering = false; }
   } done{this};
 
-  if (alive && !alive()) targetGone = true;
+  if (!targetGone && alive && !alive()) targetGone = true;
   const double D = duration;
   const int n = LoopCount();
   const double total = TotalLength();

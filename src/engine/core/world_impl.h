@@ -39,6 +39,7 @@ struct World::Impl {
   std::vector<Component*> components;                 ///< attach order; the frame loop walks it
   std::vector<SceneObject*> pendingDestroy;
   double fixedAccumulator = 0;
+  bool pendingStarts = false;  ///< some enabled component has not had Start yet
   bool inStep = false;  ///< inside World::Step (waits begun between frames count from the next one)
 
   std::vector<std::unique_ptr<RoutineRecord>> routines;
