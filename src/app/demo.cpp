@@ -97,7 +97,7 @@ pc::SceneObject& Piece(pc::World& world, const char* name, pc::Transform* parent
 struct Fighter {
   pc::SceneObject* root;
   pc::SceneObject* head;
-  pc::SceneObject* rightHand;
+  pc::SceneObject* slapHand;
 };
 
 /// A fighter of primitives standing at `position`, facing `yaw` degrees.
@@ -123,7 +123,7 @@ Fighter BuildFighter(pc::World& world, const Parts& p, const char* name, Vec3 po
     auto& arm = Piece(world, side < 0 ? "ArmL" : "ArmR", t, p.limb, shirt, {side * 0.68f, 1.72f, 0.25f});
     arm.transform().SetLocalRotation(Quat::Euler(-55, 0, side * -12));
     auto& hand = Piece(world, side < 0 ? "HandL" : "HandR", &arm.transform(), p.hand, skin, {0, -0.56f, 0});
-    if (side > 0) f.rightHand = &hand;
+    if (side < 0) f.slapHand = &hand;
   }
   for (auto* tr : root.GetComponentsInChildren<MeshRenderer>()) tr->gameObject().SetLayer(layer);
   root.SetLayer(layer);
@@ -233,18 +233,18 @@ DemoScene BuildDemoScene(pc::World& world, pc::RenderSettings& settings) {
       .seed = 7});
 
   // Sparks crackling round the player's slapping hand.
-  auto& auraObj = world.CreateObject("PowerAura", &player.rightHand->transform());
+  auto& auraObj = world.CreateObject("PowerAura", &player.slapHand->transform());
   demo.aura = &auraObj.AddComponent<pc::ParticleSystem>(pc::ParticleSystemDef{
-      .emissionRate = 120,
+      .emissionRate = 160,
       .maxParticles = 200,
-      .startLifetime = {0.18f, 0.35f},
-      .startSpeed = {0.6f, 1.6f},
-      .startSize = {0.08f, 0.16f},
-      .startColors = {Color{1, 0.95f, 0.4f, 1}, Color{0.6f, 0.8f, 1, 1}, Color::White()},
-      .colorOverLife = {{0, Color::White()}, {1, Color{1, 0.5f, 0.1f, 0}}},
-      .sizeEnd = 0.3f,
+      .startLifetime = {0.2f, 0.4f},
+      .startSpeed = {0.8f, 2.0f},
+      .startSize = {0.14f, 0.28f},
+      .startColors = {Color{1, 0.9f, 0.3f, 1}, Color{0.5f, 0.8f, 1, 1}, Color::White()},
+      .colorOverLife = {{0, Color::White()}, {0.6f, Color{1, 0.8f, 0.4f, 0.8f}}, {1, Color{1, 0.4f, 0.1f, 0}}},
+      .sizeEnd = 0.2f,
       .shape = pc::ParticleSystemDef::Shape::Sphere,
-      .shapeRadius = 0.22f,
+      .shapeRadius = 0.25f,
       .seed = 11});
 
   // Victory confetti over the table.

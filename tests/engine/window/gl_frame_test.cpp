@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -180,6 +181,71 @@ TEST_F(GlFrameTest, ScreenshotWritesTheFrameAsPng) {
 
   EXPECT_FALSE(platform_->renderer->Screenshot("/nonexistent-dir/x.png", &error));
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+TEST_F(GlFrameTest, FogBlendsTowardsItsColourByDistance) {
+  Camera& cam = AddCamera({0, 0, 0}, {0, 0, 1});
+  cam.SetClearFlags(Camera::ClearFlags::SolidColor);
+  cam.SetBackgroundColor(Color::Black());
+  // A white unlit wall 20 m ahead, fog pure blue.
+  auto& wall = world_->CreateObject("Wall");
+  wall.transform().SetPosition({0, 0, 20});
+  wall.transform().SetEulerAngles({-90, 0, 0});
+  auto& r = wall.AddComponent<MeshRenderer>(Mesh::Plane(60, 60, 8), Color::White());
+  r.GetMaterial().SetShading(Material::Shading::Unlit);
+  RenderSettings& fog = platform_->renderer->Settings();
+  fog.fogColor = Color{0, 0, 1, 1};
+  struct Case {
+    bool on;
+    FogMode mode;
+    float expectedWhite;  // how much of the wall's own colour survives at 20 m
+  };
+  const Case cases[] = {
+      {false, FogMode::Linear, 1.0f},
+      {true, FogMode::Linear, (40.0f - 20.0f) / (40.0f - 10.0f)},  // start 10, end 40
+      {true, FogMode::Exponential, std::exp(-0.05f * 20)},
+      {true, FogMode::ExponentialSquared, std::exp(-(0.05f * 20) * (0.05f * 20))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * int(c.on));
+    fog.fog = c.on;
+    fog.fogMode = c.mode;
+    fog.fogDensity = 0.05f;
+    fog.fogStart = 10;
+    fog.fogEnd = 40;
+    Frame();
+    Rgb px = At(width_ / 2, height_ / 2);
+    EXPECT_NEAR(px.r, 255 * c.expectedWhite, 8);
+    EXPECT_GT(px.b, 245);
+  }
+}
+
+TEST_F(GlFrameTest, CullingMaskHidesLayersAndSharedMeshesDrawOnce) {
+  Camera& cam = AddCamera({0, 0, -10}, {0, 0, 0});
+  cam.SetClearFlags(Camera::ClearFlags::SolidColor);
+  cam.SetBackgroundColor(Color::Black());
+  auto ball = Mesh::Sphere(0.2f, 8);
+  for (int i = 0; i < 50; ++i) {
+    auto& o = world_->CreateObject("Ball");
+    o.transform().SetPosition({float(i % 10) - 4.5f, float(i / 10) - 2, 0});
+    o.AddComponent<MeshRenderer>(ball, Color::White()).GetMaterial().SetShading(Material::Shading::Unlit);
+  }
+  auto& hidden = world_->CreateObject("Hidden");
+  hidden.SetLayer(8);
+  hidden.transform().SetPosition({0, 0, -5});
+  hidden.AddComponent<MeshRenderer>(Mesh::Box({3, 3, 0.1f}), Color::Red());
+  cam.SetCullingMask(~(1u << 8));
+  Frame();
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 1) << "fifty renderers of one mesh, one draw";
+  EXPECT_EQ(platform_->renderer->LastFrameStats().triangles, 50 * ball->TriangleCount());
+  Rgb centre = At(width_ / 2, height_ / 2);
+  EXPECT_LT(centre.r, 10) << "the box on a culled layer is not drawn";
+
+  cam.SetCullingMask(~0u);
+  Frame();
+  Rgb shown = At(width_ / 2, height_ / 2);
+  EXPECT_GT(shown.r, 120);
+  EXPECT_LT(shown.g, 40);
 }
 
 class Lifecycle : public Component {
