@@ -23,11 +23,16 @@
 // - Draw order is depth-first tree order: later siblings and children draw
 //   over earlier ones. Canvases draw by SortOrder(), then creation order.
 //   Raycasts report the same order reversed (front-most first).
+//   A canvas inside another canvas is an ordinary node of its parent's tree.
 // - Canvas groups multiply opacity down the tree; blocksRaycasts false hides
-//   a subtree from rays; interactable false disables controls below.
+//   a subtree from rays; interactable false disables controls below (they
+//   still stop rays, so a tap never falls through a visible popup). A
+//   RectMask clips drawing and rays of its subtree to its rect.
+// - Rays stop on graphics with RaycastTarget() set: images by default, text
+//   labels only when asked (so a label over a tap panel does not hide it).
 // - Pointer events (down, up, click, drag) go to the first PointerHandler on
 //   the front-most hit object or its parents. A click is a down and an up on
-//   the same handler.
+//   the same handler. They are delivered in step 4, after components' Update.
 // - The Ui system (class Ui) joins the frame loop: in Update (step 4) it lays
 //   out, raycasts the pointer and delivers events; in Render (step 5) it
 //   builds the draw list and submits it to the renderer. Register it before

@@ -113,23 +113,26 @@ const std::string& FontLibrary::FacePath(int face) const {
 }
 
 // A missing face borrows the other one.
-#define PC_FACE(face) (faces_[(face) == kBold && faces_[kBold] ? kBold : (faces_[kRegular] ? kRegular : kBold)].get())
+const FontLibrary::FaceData* FontLibrary::Pick(int face) const {
+  if (face == kBold && faces_[kBold]) return faces_[kBold].get();
+  return faces_[kRegular] ? faces_[kRegular].get() : faces_[kBold].get();
+}
 
 float FontLibrary::Ascent(int face) const {
-  auto* f = PC_FACE(face);
+  auto* f = Pick(face);
   return f ? f->ascent : kFallbackAscent;
 }
 float FontLibrary::Descent(int face) const {
-  auto* f = PC_FACE(face);
+  auto* f = Pick(face);
   return f ? f->descent : kFallbackDescent;
 }
 float FontLibrary::LineGap(int face) const {
-  auto* f = PC_FACE(face);
+  auto* f = Pick(face);
   return f ? f->lineGap : 0;
 }
 
 float FontLibrary::Advance(int face, uint32_t cp) const {
-  auto* f = PC_FACE(face);
+  auto* f = Pick(face);
   if (!f) return cp == ' ' ? kFallbackAdvance * 0.5f : kFallbackAdvance;
   auto it = f->advances.find(cp);
   if (it != f->advances.end()) return it->second;
@@ -141,7 +144,7 @@ float FontLibrary::Advance(int face, uint32_t cp) const {
 }
 
 float FontLibrary::Kern(int face, uint32_t left, uint32_t right) const {
-  auto* f = PC_FACE(face);
+  auto* f = Pick(face);
   if (!f) return 0;
   return static_cast<float>(stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(left), static_cast<int>(right))) *
          f->emScale;
@@ -195,7 +198,7 @@ bool FontLibrary::Reserve(int w, int h, int& x, int& y) {
 }
 
 GlyphBitmap FontLibrary::Glyph(int face, uint32_t cp, int pixelSize, int outlinePx) {
-  auto* f = PC_FACE(face);
+  auto* f = Pick(face);
   if (!f) return {};
   face = f == faces_[kBold].get() ? kBold : kRegular;
   pixelSize = std::clamp(pixelSize, 1, 511);
@@ -263,7 +266,5 @@ GlyphBitmap FontLibrary::Glyph(int face, uint32_t cp, int pixelSize, int outline
   glyphs_.emplace(key, g);
   return g;
 }
-
-#undef PC_FACE
 
 }  // namespace pc::ui_detail

@@ -58,6 +58,7 @@ class FontLibrary {
   FontLibrary();
   struct FaceData;
   std::unique_ptr<FaceData> faces_[kFaceCount];
+  const FaceData* Pick(int face) const;
   std::unique_ptr<Texture> atlas_;
   std::unordered_map<uint64_t, GlyphBitmap> glyphs_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
