@@ -194,6 +194,7 @@ class RectTransform : public Component {
   // Anchor reference point (parent space) that the Transform was last placed
   // against; the anchored position is always LocalPosition - refPoint_.
   Vec2 refPoint_{};
+  const Transform* placedParent_ = nullptr;  // parent refPoint_ was measured in
   bool placed_ = false;
   mutable Vec2 cachedSize_{};
   mutable uint64_t cachedEpoch_ = 0;

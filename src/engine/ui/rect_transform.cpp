@@ -75,6 +75,7 @@ void RectTransform::Place(Vec2 anchored) {
   Vec3 want{ref.x + anchored.x, ref.y + anchored.y, lp.z};
   if (!(want == lp)) transform().SetLocalPosition(want);
   refPoint_ = ref;
+  placedParent_ = transform().Parent();
   placed_ = true;
 }
 
@@ -85,11 +86,19 @@ void RectTransform::SyncLayout() {
     return;
   }
   Vec2 ref = ComputeRefPoint();
+  if (transform().Parent() != placedParent_) {
+    // Re-parented: the transform already says where it is (SetParent kept or
+    // reset it); only the reference point is new.
+    refPoint_ = ref;
+    placedParent_ = transform().Parent();
+    return;
+  }
   if (!(ref == refPoint_)) Place(transform().LocalPosition().xy() - refPoint_);
 }
 
 Vec2 RectTransform::AnchoredPosition() const {
   if (!placed_) return initialPosition_;
+  if (transform().Parent() != placedParent_) return transform().LocalPosition().xy() - ComputeRefPoint();
   return transform().LocalPosition().xy() - refPoint_;
 }
 

@@ -162,3 +162,21 @@ TEST_F(UiFixture, WorldToCanvasUsesTheRootRectFromItsCentre) {
   EXPECT_GT(p.x, 0);
   EXPECT_GT(p.y, 0);
 }
+
+TEST_F(UiFixture, ReparentingKeepsTheScreenPositionAndRebasesTheAnchoredOne) {
+  auto& left = CreateUiObject(world, "Left", Root(),
+                              {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .sizeDelta = {200, 200}});
+  auto& right = CreateUiObject(world, "CoinsRoot", Root(),
+                               {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .sizeDelta = {300, 300}});
+  auto& coin = CreateUiObject(world, "Coin", &left.transform(), {.anchoredPosition = {10, 0}, .sizeDelta = {40, 40}});
+  Vec3 before = coin.transform().Position();
+  coin.transform().SetParent(&right.transform(), true);
+  ui.Layout();
+  EXPECT_NEAR(coin.transform().Position().x, before.x, 1e-3f);
+  EXPECT_NEAR(coin.transform().Position().y, before.y, 1e-3f);
+  // Centre-anchored in the new parent, whose centre is at (930, 1770).
+  EXPECT_NEAR(coin.AnchoredPosition().x, before.x - 930, 1e-3f);
+  EXPECT_NEAR(coin.AnchoredPosition().y, before.y - 1770, 1e-3f);
+  coin.SetAnchoredPosition({0, 0});
+  EXPECT_NEAR(coin.ScreenPosition().x, 930, 1e-3f);
+}
