@@ -109,6 +109,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
   }
   Touch();
+  if (parent_ && parent_->object_->IsDestroyed() && !object_->IsDestroyed()) {
+    object_->world().Destroy(*object_);  // goes with its new parent
+    return;
+  }
   if (!object_->IsDestroyed() && object_->ActiveInHierarchy() != wasActive)
     object_->world().impl().RefreshSubtree(*object_);
 }

@@ -197,6 +197,14 @@ void World::Impl::FlushDestroyed(bool notifySystems) {
       for (SceneObject* o : doomed)
         for (size_t i = 0; i < world.systems_.size(); ++i) world.systems_[i]->OnObjectDestroyed(world, *o);
 
+    // Children added to a doomed object after it was marked (say, from an
+    // OnDestroy) follow it next round; they must not keep a freed parent.
+    for (SceneObject* o : doomed)
+      for (Transform* child : o->transform_.children_)
+        if (!seen.count(child->object_)) {
+          child->parent_ = nullptr;
+          world.Destroy(*child->object_);
+        }
     for (SceneObject* o : doomed) {
       tweens.TargetDestroyed(o);
       tweens.TargetDestroyed(&o->transform_);

@@ -435,3 +435,24 @@ TEST_F(WorldFixture, AThrowingRoutineIsLoggedAndStopsItsWholeChain) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("bad table"), std::string::npos);
 }
+
+TEST_F(WorldFixture, ObjectsMadeUnderADoomedParentGoWithIt) {
+  struct Mourner : Component {
+    void OnDestroy() override {
+      auto& late = world().CreateObject("late", &transform());
+      made = late.GetRef();
+    }
+    Ref<SceneObject> made;
+  };
+  auto& o = world.CreateObject("o");
+  auto& m = o.AddComponent<Mourner>();
+  world.Destroy(o);
+  auto& early = world.CreateObject("early", &o.transform());  // same frame, before the flush
+  Ref<SceneObject> earlyRef = early.GetRef();
+  EXPECT_TRUE(early.IsDestroyed());
+  (void)m;
+  world.Step(kFrame);
+  world.Step(kFrame);
+  EXPECT_FALSE(earlyRef);
+  EXPECT_TRUE(world.Objects().empty());
+}
