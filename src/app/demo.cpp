@@ -37,17 +37,17 @@ class Cheer : public pc::Component {
   Vec3 base_{};
 };
 
-/// Turns its object about y.
-class Spin : public pc::Component {
+/// Sways its object left and right about y, like a character on a select screen.
+class Sway : public pc::Component {
  public:
-  explicit Spin(float degreesPerSecond) : speed_(degreesPerSecond) {}
+  Sway(float yaw, float degrees) : yaw_(yaw), degrees_(degrees) {}
   void Update() override {
-    angle_ += speed_ * time().deltaTime;
-    transform().SetLocalRotation(Quat::Euler(0, angle_, 0));
+    float t = float(time().time);
+    transform().SetLocalRotation(Quat::Euler(0, yaw_ + std::sin(t * 1.3f) * degrees_, 0));
   }
 
  private:
-  float speed_, angle_ = 0;
+  float yaw_, degrees_;
 };
 
 /// Fires the confetti again every few seconds so that the demo keeps moving.
@@ -276,10 +276,11 @@ DemoScene BuildDemoScene(pc::World& world, pc::RenderSettings& settings) {
   // A spinning head on its own layer, filmed into a texture the UI shows.
   Fighter model = BuildFighter(world, parts, "PreviewModel", {100, -2.1f, 0}, 180, Color::Hex(0x8e6bd8),
                                Color::Hex(0xf3c6a0), Color::Hex(0x2b2b2b), kPreviewLayer);
-  model.root->AddComponent<Spin>(70.0f);
+  model.root->AddComponent<Sway>(180.0f, 35.0f);
   demo.preview = std::make_shared<pc::RenderTexture>(256, 256);
   auto& previewObj = world.CreateObject("Preview Camera");
-  previewObj.transform().SetPosition({100, 0.75f, 1.9f});
+  // Filmed from the sun's side so that the face is lit.
+  previewObj.transform().SetPosition({100, 0.75f, -1.9f});
   previewObj.transform().LookAt({100, 0.55f, 0});
   demo.previewCamera = &previewObj.AddComponent<pc::Camera>();
   demo.previewCamera->SetCullingMask(1u << kPreviewLayer);
