@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -74,9 +75,13 @@ TEST(DesktopRun, ScriptRunsAgainstARealWindowAndTakesAScreenshot) {
                                  "{\"screenshot\": \"desk\"}\n"
                                  "{\"key\": \"SPACE\"}\n"
                                  "{\"quit\": true}\n");
+  // Under the sanitizers: Mesa and D-Bus keep allocations past exit that are
+  // not ours to free; the headless runs keep leak checking on for our code.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
   auto run = RunProgram({"--data-dir", dir.File("data"), "--script", script, "--trace", dir.File("t.jsonl"),
                          "--screenshot-dir", dir.File("shots"), "--max-seconds", "60"},
-                        dir.Path(), {"DISPLAY=" + x.Display(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"});
+                        dir.Path(), {"DISPLAY=" + x.Display(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy", asanOptions});
   if (run.stderrText.find("no OpenGL ES 3.0 context") != std::string::npos)
     GTEST_SKIP() << "no GL ES 3.0 under Xvfb here: " << run.stderrText;
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
