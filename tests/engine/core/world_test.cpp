@@ -274,6 +274,14 @@ TEST_F(WorldFixture, NestedRoutinesRunInnerToItsEndFirst) {
   EXPECT_EQ(out, (std::vector<int>{1, 2}));
   world.Step(kFrame);  // 0.1 s has passed: inner ends, outer goes on to the end of this frame
   EXPECT_EQ(out, (std::vector<int>{1, 2, 3, 4, 5}));
+
+  // Stopped while the inner one waits: both frames go, neither resumes.
+  std::vector<int> stopped;
+  auto handle = h.StartCoroutine(Outer(&stopped));
+  world.Step(kFrame);
+  handle.Stop();
+  Frames(10);
+  EXPECT_EQ(stopped, (std::vector<int>{1, 2}));
 }
 
 TEST_F(WorldFixture, GameTimeWaitsStretchUnderSlowMotionRealTimeOnesDoNot) {
