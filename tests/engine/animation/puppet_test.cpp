@@ -182,6 +182,22 @@ TEST(Puppet, KnockOutThrowFliesFarAndStaysInOnePiece) {
   }
 }
 
+TEST(Puppet, RebuildingFightersLeavesNothingBehind) {
+  RigScene s;
+  int before = s.physics.ObjectCount();
+  for (int round = 0; round < 3; ++round) {
+    Fighter a = s.AddFighter({0, 0, -0.6f});
+    Fighter b = s.AddFighter({0, 0, 0.6f}, 180);
+    s.Run(0.3f);
+    b.puppet->Kill();
+    s.Run(0.2f);
+    s.world.Destroy(*a.root);
+    s.world.Destroy(*b.root);
+    s.Run(0.05f);
+    EXPECT_EQ(s.physics.ObjectCount(), before);
+  }
+}
+
 TEST(Puppet, SameFightTwiceGivesBitIdenticalPoses) {
   auto run = [] {
     RigScene s;

@@ -256,6 +256,34 @@ TEST(Physics, JointProjectionSnapsDriftingLimbBack) {
   }
 }
 
+TEST(Physics, DestroyingAndDisablingFromCallbacksIsSafe) {
+  struct Destroyer : Component, ContactHandler {
+    Collider* alsoDisable = nullptr;
+    int calls = 0;
+    void OnCollisionEnter(const Collision&) override {
+      ++calls;
+      world().Destroy(gameObject());
+      if (alsoDisable) alsoDisable->SetEnabled(false);
+    }
+  };
+  PhysicsScene s;
+  s.Floor();
+  int before = s.physics.ObjectCount();
+  // The first landing destroys its ball and disables the second one, still in the air.
+  auto& a = s.Ball({0, 1, 0});
+  auto& b = s.Ball({2, 1.5f, 0});
+  auto& da = a.AddComponent<Destroyer>();
+  auto& logB = b.AddComponent<ContactLog>();
+  da.alsoDisable = b.GetComponent<Collider>();
+  s.Run(2);
+  EXPECT_EQ(s.world.FindObject("Ball"), &b);  // a is gone
+  EXPECT_TRUE(logB.collisions.empty());     // disabled, it fell through the floor
+  EXPECT_EQ(s.physics.ObjectCount(), before + 1);
+  s.world.Destroy(b);
+  s.Run(0.1f);
+  EXPECT_EQ(s.physics.ObjectCount(), before);
+}
+
 TEST(Physics, SameSceneTwiceGivesBitIdenticalState) {
   auto run = []() {
     PhysicsScene s;
