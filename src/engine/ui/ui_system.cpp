@@ -28,14 +28,17 @@ NodeParts Gather(const SceneObject& o) {
   NodeParts p;
   for (auto& c : o.Components()) {
     Component* comp = c.get();
-    if (!p.rect) if (auto* r = dynamic_cast<RectTransform*>(comp)) { p.rect = r; continue; }
-    if (auto* g = dynamic_cast<Graphic*>(comp)) {
+    if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+      if (!p.rect) p.rect = r;
+    } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
       if (p.graphicCount < 4) p.graphics[p.graphicCount++] = g;
-      continue;
+    } else if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) {
+      if (cg->Enabled()) p.group = cg;
+    } else if (auto* b = dynamic_cast<Button*>(comp)) {
+      p.button = b;
+    } else if (dynamic_cast<RectMask*>(comp)) {
+      p.mask = p.mask || comp->Enabled();
     }
-    if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->Enabled()) { p.group = g; continue; }
-    if (auto* b = dynamic_cast<Button*>(comp)) { p.button = b; continue; }
-    if (dynamic_cast<RectMask*>(comp) && comp->Enabled()) p.mask = true;
   }
   return p;
 }
