@@ -245,6 +245,12 @@ class SceneObject {
 ///     co_await WaitForSeconds(delay);
 ///     ...
 ///   }
+///
+/// Lifetime: a routine's parameters are copied into it, but a lambda's
+/// captures are not; a capturing lambda coroutine reads a dead closure after
+/// its first wait. Use member functions or captureless lambdas taking
+/// parameters. A member routine started on another component must not outlive
+/// its own object.
 class Routine {
  public:
   struct promise_type;
