@@ -15,56 +15,51 @@ TweenCore* Tween::Core() const {
 }
 
 namespace {
-// Settings only take before the tween has started; afterwards they would
-// tear a running timeline.
-TweenCore* Settable(const Tween& t, TweenCore* c) {
-  (void)t;
-  if (!c || c->Root()->killed) return nullptr;
-  return c;
-}
+/// The core a setter may change: none once the tween (or its sequence) is dead.
+TweenCore* Settable(TweenCore* c) { return c && !c->Root()->killed ? c : nullptr; }
 float SafeSeconds(float s) { return std::isfinite(s) && s > 0 ? s : 0; }
 }  // namespace
 
 Tween& Tween::SetEase(Ease ease) {
-  if (auto* c = Settable(*this, Core())) c->ease = ease;
+  if (auto* c = Settable(Core())) c->ease = ease;
   return *this;
 }
 Tween& Tween::SetLoops(int count, LoopType type) {
-  if (auto* c = Settable(*this, Core())) {
+  if (auto* c = Settable(Core())) {
     c->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
     c->loopType = type;
   }
   return *this;
 }
 Tween& Tween::SetDelay(float seconds) {
-  if (auto* c = Settable(*this, Core()); c && !c->Started()) {
+  if (auto* c = Settable(Core()); c && !c->Started()) {
     c->delay = SafeSeconds(seconds);
     c->delayLeft = c->delay;
   }
   return *this;
 }
 Tween& Tween::SetUpdate(TimeMode mode) {
-  if (auto* c = Settable(*this, Core())) c->mode = mode;
+  if (auto* c = Settable(Core())) c->mode = mode;
   return *this;
 }
 Tween& Tween::SetTarget(const void* target) {
-  if (auto* c = Settable(*this, Core())) c->target = target;
+  if (auto* c = Settable(Core())) c->target = target;
   return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
-  if (auto* c = Settable(*this, Core())) c->onStart = std::move(fn);
+  if (auto* c = Settable(Core())) c->onStart = std::move(fn);
   return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-  if (auto* c = Settable(*this, Core())) c->onUpdate = std::move(fn);
+  if (auto* c = Settable(Core())) c->onUpdate = std::move(fn);
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (auto* c = Settable(*this, Core())) c->onComplete = std::move(fn);
+  if (auto* c = Settable(Core())) c->onComplete = std::move(fn);
   return *this;
 }
 Tween& Tween::OnKill(std::function<void()> fn) {
-  if (auto* c = Settable(*this, Core())) c->onKill = std::move(fn);
+  if (auto* c = Settable(Core())) c->onKill = std::move(fn);
   return *this;
 }
 
@@ -111,8 +106,8 @@ Sequence MakeSequence(World& world) {
 }
 
 namespace {
-TweenCore* OpenSequence(const Sequence& s, TweenCore* c) {
-  (void)s;
+/// The sequence core while it can still take items (it has not started).
+TweenCore* OpenSequence(TweenCore* c) {
   if (!c || !c->isSequence || c->killed || c->Started()) {
     if (c && c->Started()) Log("Sequence: cannot add to a sequence that has started");
     return nullptr;
@@ -146,26 +141,26 @@ bool Place(World* world, TweenCore& seq, Tween t, double at, bool setLastAppend)
 }  // namespace
 
 Sequence& Sequence::Append(Tween t) {
-  if (auto* c = OpenSequence(*this, Core())) Place(world_, *c, t, c->duration, true);
+  if (auto* c = OpenSequence(Core())) Place(world_, *c, t, c->duration, true);
   return *this;
 }
 Sequence& Sequence::Join(Tween t) {
-  if (auto* c = OpenSequence(*this, Core())) Place(world_, *c, t, c->lastAppendAt, true);
+  if (auto* c = OpenSequence(Core())) Place(world_, *c, t, c->lastAppendAt, true);
   return *this;
 }
 Sequence& Sequence::Insert(float atSeconds, Tween t) {
-  if (auto* c = OpenSequence(*this, Core())) Place(world_, *c, t, SafeSeconds(atSeconds), false);
+  if (auto* c = OpenSequence(Core())) Place(world_, *c, t, SafeSeconds(atSeconds), false);
   return *this;
 }
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (auto* c = OpenSequence(*this, Core())) {
+  if (auto* c = OpenSequence(Core())) {
     c->duration += SafeSeconds(seconds);
     c->lastAppendAt = c->duration;
   }
   return *this;
 }
 Sequence& Sequence::PrependInterval(float seconds) {
-  if (auto* c = OpenSequence(*this, Core())) {
+  if (auto* c = OpenSequence(Core())) {
     float s = SafeSeconds(seconds);
     for (auto& item : c->items) item.at += s;
     c->lastAppendAt += s;
@@ -174,11 +169,11 @@ Sequence& Sequence::PrependInterval(float seconds) {
   return *this;
 }
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-  if (auto* c = OpenSequence(*this, Core())) InsertCallback(c->duration, std::move(fn));
+  if (auto* c = OpenSequence(Core())) InsertCallback(c->duration, std::move(fn));
   return *this;
 }
 Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
-  if (auto* c = OpenSequence(*this, Core())) {
+  if (auto* c = OpenSequence(Core())) {
     TweenCore::Item item;
     item.at = SafeSeconds(atSeconds);
     item.callback = fn ? std::move(fn) : [] {};

@@ -96,7 +96,7 @@ bool TweenCore::Render(double prev, double pos) {
     if (rendered) return !RootKilled();
     rendered = true;
     EnterLoop(0);
-    if (!RenderSpan(0, 0, 0)) return false;
+    if (!RenderSpan(0, 0)) return false;
     Call(onUpdate);
     return !RootKilled();
   }
@@ -120,7 +120,7 @@ bool TweenCore::Render(double prev, double pos) {
       double l = std::clamp(p - iD * D, 0.0, D);
       return (loopType == LoopType::Yoyo && (loop & 1)) ? D - l : l;
     };
-    if (!RenderSpan(loop, path(cur), path(next))) return false;
+    if (!RenderSpan(path(cur), path(next))) return false;
     cur = next;
     if (cur == pos) break;
   }
@@ -149,7 +149,7 @@ void TweenCore::EnterLoop(int loop) {
   }
 }
 
-bool TweenCore::RenderSpan(int /*loop*/, double sa, double sb) {
+bool TweenCore::RenderSpan(double sa, double sb) {
   const bool forward = sb >= sa;
   const double lo = std::min(sa, sb), hi = std::max(sa, sb);
   auto visit = [&](Item& item) -> bool {

@@ -66,8 +66,9 @@ struct TweenCore {
   /// Shows the tween at `pos` (0..total), having been at `prev` before.
   /// Returns false when a callback killed the tween or its root.
   bool Render(double prev, double pos);
-  /// One piece of a sequence's timeline inside loop `loop`, path times sa -> sb.
-  bool RenderSpan(int loop, double sa, double sb);
+  /// One piece of a sequence's timeline within one loop, from path time sa to sb
+  /// (sb < sa on a yo-yo's backward pass).
+  bool RenderSpan(double sa, double sb);
   void EnterLoop(int loop);
   int LoopCount() const { return loops < 0 ? (parent ? 1 : -1) : (loops == 0 ? 1 : loops); }
   void EnsureStarted();
