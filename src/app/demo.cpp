@@ -152,7 +152,6 @@ void BuildArena(pc::World& world, const Parts& p) {
   auto& tableObj = world.CreateObject("Table");
   auto& tr = tableObj.AddComponent<MeshRenderer>(Mesh::Merge(table));
   tr.SetCastShadows(true);
-  tr.SetShadowRadius(2.6f);
 
   // The crowd: rows on an arc behind the opponent and at the sides.
   const Color shirts[] = {Color::Hex(0xe85d75), Color::Hex(0x5cc8a8), Color::Hex(0xf2c14e), Color::Hex(0x7a6ff0),

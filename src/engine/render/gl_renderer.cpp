@@ -11,6 +11,7 @@
 
 #include "engine/render/gl_shaders.h"
 #include "engine/render/png_file.h"
+#include "platform/log.h"
 
 namespace pc {
 namespace {
@@ -174,7 +175,15 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex), mesh.vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t), mesh.indices.data(), GL_STATIC_DRAW);
-    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size() / 3 * 3);
+    // An index past the last vertex would make the driver read beyond the
+    // buffer: such a mesh is not drawn (and said so once).
+    const size_t vertexCount = mesh.vertices.size();
+    if (std::any_of(mesh.indices.begin(), mesh.indices.end(), [&](uint32_t i) { return i >= vertexCount; })) {
+      Log("Renderer: mesh " + std::to_string(mesh.Id()) + " has indices past its " + std::to_string(vertexCount) +
+          " vertices; not drawn");
+      g.indexCount = 0;
+    }
     g.version = mesh.Version();
     return g;
   }
@@ -321,15 +330,22 @@ struct GlRenderer::Impl {
         Vec3 mn = r->GetMesh()->BoundsMin(), mx = r->GetMesh()->BoundsMax();
         Vec3 centre = m.TransformPoint((mn + mx) * 0.5f);
         Vec3 scale = r->transform().LossyScale();
-        float radius = r->ShadowRadius() > 0 ? r->ShadowRadius()
-                                             : 0.6f * std::max(std::fabs((mx.x - mn.x) * scale.x), std::fabs((mx.z - mn.z) * scale.z));
+        // An ellipse from the footprint of the bounds (turned with the object), or a set circle.
+        float rx = r->ShadowRadius(), rz = r->ShadowRadius();
+        if (rx <= 0) {
+          rx = 0.6f * std::fabs((mx.x - mn.x) * scale.x);
+          rz = 0.6f * std::fabs((mx.z - mn.z) * scale.z);
+        }
         float height = centre.y - rs.shadowPlaneHeight;
         if (height < -0.01f) continue;  // below the ground: nothing to land on
         Vec3 ground = centre + lightDir * (height / -lightDir.y);
         // Higher objects throw fainter, wider blobs.
         float fade = std::clamp(1.0f - height / 6.0f, 0.15f, 1.0f);
-        float size = radius * 2 * (1 + height * 0.08f);
-        Mat4 bm = Mat4::TRS({ground.x, rs.shadowPlaneHeight + 0.01f, ground.z}, Quat{}, {size, 1, size});
+        float grow = 2 * (1 + height * 0.08f);
+        Vec3 fwd = r->transform().Forward();
+        float yaw = std::atan2(fwd.x, fwd.z) * math::kRad2Deg;
+        Mat4 bm = Mat4::TRS({ground.x, rs.shadowPlaneHeight + 0.01f, ground.z}, Quat::Euler(0, yaw, 0),
+                            {rx * grow, 1, rz * grow});
         Instance bi;
         std::copy_n(bm.m, 16, bi.model);
         bi.color[0] = bi.color[1] = bi.color[2] = 0;
@@ -403,6 +419,7 @@ struct GlRenderer::Impl {
 
   void DrawInstanced(const Mesh& mesh, size_t first, size_t count) {
     GpuMesh& g = Upload(mesh);
+    if (g.indexCount == 0) return;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = first * sizeof(Instance);
@@ -500,8 +517,12 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, ui_list.vertices.size() * sizeof(UiVertex), ui_list.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, ui_list.indices.size() * sizeof(uint32_t), ui_list.indices.data(), GL_STREAM_DRAW);
+    // Commands pointing outside the list are skipped rather than trusted.
+    const uint32_t vertexCount = static_cast<uint32_t>(ui_list.vertices.size());
     for (const UiDrawCmd& cmd : ui_list.commands) {
       if (cmd.indexCount == 0 || size_t(cmd.firstIndex) + cmd.indexCount > ui_list.indices.size()) continue;
+      auto range = ui_list.indices.begin() + cmd.firstIndex;
+      if (std::any_of(range, range + cmd.indexCount, [&](uint32_t i) { return i >= vertexCount; })) continue;
       GLuint tex = white;
       if (cmd.renderTexture) tex = Target(*cmd.renderTexture).color;
       else if (cmd.texture) tex = Upload(*cmd.texture);

@@ -248,6 +248,25 @@ TEST_F(GlFrameTest, CullingMaskHidesLayersAndSharedMeshesDrawOnce) {
   EXPECT_LT(shown.g, 40);
 }
 
+TEST_F(GlFrameTest, MeshesAndUiCommandsPointingPastTheirVerticesAreSkipped) {
+  Camera& cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam.SetClearFlags(Camera::ClearFlags::SolidColor);
+  cam.SetBackgroundColor(Color::Black());
+  auto broken = std::make_shared<Mesh>();
+  broken->vertices = {{{-1, -1, 0}}, {{1, -1, 0}}, {{0, 1, 0}}};
+  broken->indices = {0, 1, 2, 0, 2, 100000};
+  broken->MarkDirty();
+  world_->CreateObject("Broken").AddComponent<MeshRenderer>(broken, Color::White());
+  UiDrawList list;
+  list.vertices = {{{0, 0}, {}, Color::White()}};
+  list.indices = {0, 5, 70000};
+  list.commands = {{nullptr, nullptr, 0, 3, {}}, {nullptr, nullptr, 2, 9, {}}};
+  platform_->renderer->SubmitUi(list);
+  Frame();
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 0);
+  EXPECT_EQ(At(width_ / 2, height_ / 2).r, 0);
+}
+
 class Lifecycle : public Component {
  public:
   std::vector<std::string> calls;
