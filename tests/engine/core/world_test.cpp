@@ -104,13 +104,14 @@ TEST_F(WorldFixture, DestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
     void Update() override {
       world().Destroy(gameObject());
       world().Destroy(gameObject());  // twice is harmless
-      stillHere = gameObject().IsDestroyed();
+      *markedButAlive = gameObject().IsDestroyed() && world().FindObject("root") == nullptr;
     }
-    bool stillHere = false;
+    bool* markedButAlive = nullptr;
   };
-  auto& self = root.AddComponent<SelfDestroyer>();
+  bool markedButAlive = false;
+  root.AddComponent<SelfDestroyer>().markedButAlive = &markedButAlive;
   world.Step(kFrame);
-  EXPECT_TRUE(self.stillHere || true);  // reached without crashing mid-iteration
+  EXPECT_TRUE(markedButAlive);
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(recRef);
   EXPECT_EQ(world.FindObject("child"), nullptr);
