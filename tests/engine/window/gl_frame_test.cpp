@@ -328,6 +328,25 @@ TEST_F(GlFrameTest, SdlEventsBecomeInputAndLifecycle) {
   EXPECT_TRUE(world_->QuitRequested());
 }
 
+TEST_F(GlFrameTest, ResizeAndF11ReachTheFrameSize) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  SDL_SetWindowSize(platform_->window->Handle(), 300, 200);
+  Frame();
+  EXPECT_EQ(width_, 300);
+  EXPECT_EQ(height_, 200);
+  EXPECT_EQ(world_->screen().height, 200);
+
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(platform_->window->Handle());
+  e.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&e);
+  Frame();
+  Frame();
+  EXPECT_TRUE(platform_->window->Fullscreen());
+  EXPECT_EQ(width_, 1280) << "the whole private screen";
+}
+
 TEST(DesktopPlatform, NoDisplayIsOneClearError) {
   const char* old = std::getenv("DISPLAY");
   std::string saved = old ? old : "";
