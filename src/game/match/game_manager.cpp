@@ -1,6 +1,8 @@
 // Start-up, the record, and the director's own level operations.
 #include "game/match/game_manager.h"
 
+#include <string>
+
 #include "game/combat/ai_manager.h"
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
@@ -76,7 +78,15 @@ void GameManager::Init() {
   game::LevelManager& levels = *scene_.levelManager;
   const Stage* stage = levels.FindStageById(levels.WrapStageId(playerData_.StageId()));
   levels.SetCurrentStage(stage);
-  levels.SetCurrentLevel(game::LevelManager::FindLevelById(stage, playerData_.LevelId()));
+  const game::Level* level = game::LevelManager::FindLevelById(stage, playerData_.LevelId());
+  if (!level) {
+    // A level the table does not have (a hand-edited or foreign save) would
+    // leave nothing to fight; the championship starts again instead.
+    pc::Log("levelId " + std::to_string(playerData_.LevelId()) + " is not in stage " +
+            std::to_string(stage ? stage->id : -1) + "; starting it at level 0");
+    level = game::LevelManager::FindLevelById(stage, 0);
+  }
+  levels.SetCurrentLevel(level);
 
   LoadTheme(false);
   CreateParticleTexture();

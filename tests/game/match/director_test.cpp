@@ -169,12 +169,31 @@ TEST_F(Director, ResetLevelClearsTheRoundsAndSaves) {
   EXPECT_TRUE(fs::exists(SavePath()));
 }
 
-TEST_F(Director, SaveStoresTheLevelBeingPlayed) {
+TEST_F(Director, SaveStoresTheLevelBeingPlayedAndTracesTheRecord) {
   Boot();
+  nlohmann::json saved;
+  pc::SetTraceSink([&](std::string_view name, const nlohmann::json& fields) {
+    if (name == "save") saved = fields;
+  });
   levels().SetLevel(2);
   gm().Save();
   EXPECT_EQ(OnDisk().LevelId(), 2);
   EXPECT_EQ(GameManager::PlayerData().LevelId(), 2);
+  EXPECT_EQ(saved["ok"], true);
+  EXPECT_EQ(saved["record"]["levelId"], 2);
+  EXPECT_EQ(saved["path"], SavePath().string());
+}
+
+TEST_F(Director, SavedLevelOutsideTheTableStartsTheStageAgain) {
+  PlayerData saved;
+  saved.SetStageId(-4);  // wraps like any other number: stage 6 of 10
+  saved.SetLevelId(5);
+  WriteSave(saved);
+  Boot();
+  EXPECT_EQ(levels().currentStage()->id, 6);
+  ASSERT_NE(levels().currentLevel(), nullptr);
+  EXPECT_EQ(levels().currentLevel()->id, 0);
+  EXPECT_EQ(GameManager::PlayerData().StageId(), -4);
 }
 
 TEST_F(Director, CorruptSaveStartsFreshAndIsKeptAside) {

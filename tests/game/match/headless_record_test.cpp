@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,8 @@ struct HeadlessRun : ::testing::Test {
   fs::path Data() const { return dir / "data"; }
 
   /// Runs the game and returns the "final" event (null when there is none).
+  std::vector<nlohmann::json> events;  // every trace line of the last run
+
   nlohmann::json Run() {
     std::string cmd = std::string(PALMCLASH_BINARY) + " --headless --data-dir '" + Data().string() +
                       "' --script '" + (dir / "script.jsonl").string() + "' --trace '" +
@@ -36,7 +39,9 @@ struct HeadlessRun : ::testing::Test {
     nlohmann::json final;
     while (std::getline(trace, line)) {
       auto ev = nlohmann::json::parse(line, nullptr, false);
-      if (ev.is_object() && ev.value("ev", "") == "final") final = ev;
+      if (!ev.is_object()) continue;
+      events.push_back(ev);
+      if (ev.value("ev", "") == "final") final = ev;
     }
     return final;
   }
@@ -61,6 +66,16 @@ TEST_F(HeadlessRun, ReportsTheSavedRecord) {
   EXPECT_EQ(final["player"]["tutorial"], false);
   EXPECT_FALSE(final["player"].contains("fromAnotherBuild"));
   EXPECT_EQ(Aside(), 0);
+
+  // The social service's start went to its sink file and to the trace.
+  bool traced = false;
+  for (const auto& ev : events)
+    traced |= ev.value("ev", "") == "analytics" && ev.value("sink", "") == "social";
+  EXPECT_TRUE(traced);
+  std::ifstream sink(Data() / "analytics_social.jsonl");
+  std::string first;
+  ASSERT_TRUE(std::getline(sink, first));
+  EXPECT_EQ(nlohmann::json::parse(first)["name"], "app_activation");
 }
 
 TEST_F(HeadlessRun, CorruptSaveGivesAFreshRecordAndIsKeptAside) {
