@@ -28,6 +28,7 @@ void ScriptRunner::OnEvent(std::string_view name) {
 }
 
 void ScriptRunner::Tick(pc::World& world) {
+  releasedThisTick_ = false;
   while (!Finished() && !Failed() && !world.QuitRequested()) {
     const ScriptCommand& cmd = commands_[index_];
     if (!started_) {
@@ -44,6 +45,12 @@ void ScriptRunner::Tick(pc::World& world) {
     ++index_;
     started_ = false;
   }
+}
+
+void ScriptRunner::Release(pc::World& world) {
+  world.input().PointerUp(pointer_);
+  // A press in the same frame as this release would read as neither.
+  releasedThisTick_ = true;
 }
 
 ScriptRunner::Outcome ScriptRunner::Fail(std::string why) {
@@ -81,6 +88,7 @@ ScriptRunner::Outcome ScriptRunner::Run(pc::World& world, const ScriptCommand& c
   }
   if (name == "click" || name == "tap") {
     if (phase_ == 0) {
+      if (releasedThisTick_) return Outcome::Running;
       if (name == "click") {
         auto centre = automation::LocateUiObject(v.get<std::string>());
         if (!centre) {
@@ -99,11 +107,27 @@ ScriptRunner::Outcome ScriptRunner::Run(pc::World& world, const ScriptCommand& c
       return Outcome::Running;
     }
     // Release on the next frame, as a finger would.
-    world.input().PointerUp(pointer_);
+    Release(world);
     return Outcome::Done;
   }
   if (name == "key") {
-    world.input().KeyDown(InputKeyName(v.get<std::string>()));
+    const std::string key = InputKeyName(v.get<std::string>());
+    if (key != "Space") {
+      world.input().KeyDown(key);
+      return Outcome::Done;
+    }
+    // Space is also a tap at the centre, as the desktop window makes it, so a
+    // scripted press plays the same headless and in a window.
+    const auto& screen = world.screen();
+    pointer_ = {screen.width * 0.5f, screen.height * 0.5f};
+    if (phase_ == 0) {
+      if (releasedThisTick_) return Outcome::Running;
+      world.input().KeyDown(key);
+      world.input().PointerDown(pointer_);
+      phase_ = 1;
+      return Outcome::Running;
+    }
+    Release(world);
     return Outcome::Done;
   }
   if (name == "screenshot") {

@@ -56,6 +56,7 @@ class ScriptRunner {
   enum class Outcome { Running, Done, Failed };
   Outcome Run(pc::World& world, const ScriptCommand& cmd);
   Outcome Fail(std::string why);
+  void Release(pc::World& world);
 
   std::vector<ScriptCommand> commands_;
   ScriptEnvironment env_;
@@ -64,6 +65,7 @@ class ScriptRunner {
   int phase_ = 0;              ///< per-command progress (press sent, ...)
   double startRealtime_ = 0;
   pc::Vec2 pointer_{};
+  bool releasedThisTick_ = false;  ///< the next press waits a frame
   std::set<std::string, std::less<>> eventsSeen_;
   std::string failure_;
 };

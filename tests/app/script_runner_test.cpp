@@ -24,7 +24,8 @@ class InputProbe : public pc::Component {
       seen.push_back("down " + std::to_string(int(in.Pointer().position.x)) + "," +
                      std::to_string(int(in.Pointer().position.y)));
     if (in.Pointer().wentUp) seen.push_back("up");
-    if (in.KeyWentDown("Space")) seen.push_back("Space");
+    for (const char* key : {"Space", "Escape"})
+      if (in.KeyWentDown(key)) seen.push_back(key);
   }
 };
 
@@ -65,10 +66,11 @@ TEST_F(ScriptRunnerTest, WaitsCountSimulatedFrames) {
 }
 
 TEST_F(ScriptRunnerTest, TapPressesThenReleasesOnTheNextFrameAtCanvasPoint) {
-  auto r = Run("{\"tap\": [100, -200]}\n{\"key\": \"SPACE\"}\n{\"wait_seconds\": 0.1}\n");
+  auto r = Run("{\"tap\": [100, -200]}\n{\"key\": \"SPACE\"}\n{\"key\": \"ESCAPE\"}\n{\"wait_seconds\": 0.1}\n");
   EXPECT_EQ(r.end, LoopEnd::ScriptDone);
-  // 540x960 is half the reference: (270 + 50, 480 - 100).
-  EXPECT_EQ(probe->seen, (std::vector<std::string>{"down 320,380", "up", "Space"}));
+  // 540x960 is half the reference: (270 + 50, 480 - 100). Space is a tap at
+  // the centre as well, as in the window.
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"down 320,380", "up", "down 270,480", "Space", "up", "Escape"}));
 }
 
 TEST_F(ScriptRunnerTest, ClickUsesTheLocatorAndFailsAfterFiveSeconds) {

@@ -47,10 +47,10 @@ TEST(HeadlessRun, ScriptDrivesTheGameAndTheTraceTellsTheStory) {
   for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i]["line"], i + 1);
   EXPECT_EQ(steps[0]["cmd"], nlohmann::json::parse(R"({"wait_seconds": 0.5})"));
   EXPECT_EQ(steps[1]["frame"], 30);   // half a second of 1/60 s frames
-  EXPECT_EQ(steps[2]["frame"], 30);   // key does not wait
-  EXPECT_EQ(steps[3]["frame"], 31);   // tap releases on the next frame
-  EXPECT_EQ(steps[4]["frame"], 46);
-  EXPECT_NEAR(steps[4]["rt"].get<double>(), 46.0 / 60, 1e-5);
+  EXPECT_EQ(steps[2]["frame"], 31);   // Space taps too and releases a frame later
+  EXPECT_EQ(steps[3]["frame"], 33);   // the tap presses a frame after that release
+  EXPECT_EQ(steps[4]["frame"], 48);
+  EXPECT_NEAR(steps[4]["rt"].get<double>(), 48.0 / 60, 1e-5);
 
   // Every log line is in the log file and in the trace, unchanged (the file
   // may go on past "final" while the scene is torn down).
