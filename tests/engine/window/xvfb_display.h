@@ -15,6 +15,7 @@ class XvfbDisplay {
 
  private:
   XvfbDisplay();
+  bool Start(const char* xvfb, int number);
   int pid_ = -1;
   std::string reason_;
 };
