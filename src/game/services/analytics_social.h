@@ -19,6 +19,8 @@ class SocialAnalytics : public pc::Component {
   static SocialAnalytics* Instance() { return instance_; }
 
   void Awake() override;
+  /// Reports the app's activation to the service.
+  void Init();
 
   /// "REWARD_VIDEO" with "REWARD" = the placement.
   void Log(const std::string& message);

@@ -65,6 +65,10 @@ SocialAnalytics::~SocialAnalytics() {
 }
 void SocialAnalytics::Awake() {
   if (DropIfDuplicate(instance_, this, sink_)) return;
+  Init();
+}
+
+void SocialAnalytics::Init() {
   if (sink_) sink_->LogEvent(kSink, "app_activation");
 }
 

@@ -105,6 +105,7 @@ class UIManager : public pc::Component {
   HudText levelTxt;
   HudImage levelTxtBackground;  ///< the image on levelTxt's parent
   HudImage particleUI;
+  pc::SceneObject* coinPrefab = nullptr;  ///< one flying coin, copied into the pool
   HudImage coin;                ///< the HUD coin icon
   HudText coinTxt;
   HudText distanceCheckTxt;
@@ -116,6 +117,7 @@ class UIManager : public pc::Component {
   CoinsRewardPopup* coinsRewardPopup = nullptr;
   SettingsPopup* settingsPopup = nullptr;
   GDPRPopup* gdprPopup = nullptr;
+  pc::Transform* coinsRoot = nullptr;  ///< parent of the pooled coins
   HudText distText;
   HudImage distImg;
   HudImage gdprBanner{.picture = {}, .active = false};
@@ -134,6 +136,8 @@ class UIManager : public pc::Component {
 
  private:
   static inline bool crossPoromoVisible_ = false;
+  /// The flying coins, shared by every coin animation; a coin is free while inactive.
+  static inline std::vector<pc::SceneObject*> coinsPool_;
   std::optional<Screen> current_;
 };
 
