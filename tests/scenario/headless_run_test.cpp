@@ -84,21 +84,29 @@ TEST(HeadlessRun, WaitScreenFollowsTheGame) {
 TEST(HeadlessRun, SameSeedSameTraceByteForByte) {
   TempFolder dir;
   std::string script = dir.Write("run.jsonl",
-                                 "{\"wait_seconds\": 2}\n"
+                                 "{\"wait_screen\": \"HOME_PANEL\"}\n"
                                  "{\"tap\": [0, 0]}\n"
                                  "{\"wait_seconds\": 3}\n"
                                  "{\"quit\": true}\n");
-  std::string traces[2];
-  for (auto& text : traces) {
-    // Same folder both times, fresh each time: paths in log lines match too.
-    std::filesystem::remove_all(dir.File("data"));
-    auto run = RunProgram(Headless(dir, {"--seed", "3", "--script", script, "--trace", dir.File("t.jsonl")}),
-                          dir.Path());
-    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    text = ReadText(dir.File("t.jsonl"));
+  // A scripted run, and the bot playing on its own for two minutes of game.
+  const std::vector<std::string> runs[] = {
+      {"--seed", "3", "--script", script},
+      {"--seed", "5", "--autoplay", "1", "--max-seconds", "120"},
+  };
+  for (const auto& args : runs) {
+    std::string traces[2];
+    for (auto& text : traces) {
+      // Same folder both times, fresh each time: paths in log lines match too.
+      std::filesystem::remove_all(dir.File("data"));
+      std::vector<std::string> all = args;
+      all.insert(all.end(), {"--trace", dir.File("t.jsonl")});
+      auto run = RunProgram(Headless(dir, all), dir.Path());
+      ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+      text = ReadText(dir.File("t.jsonl"));
+    }
+    EXPECT_FALSE(traces[0].empty());
+    EXPECT_TRUE(traces[0] == traces[1]) << "traces differ for " << args[1];
   }
-  EXPECT_FALSE(traces[0].empty());
-  EXPECT_EQ(traces[0], traces[1]);
 }
 
 TEST(HeadlessRun, WithoutAScriptRunsUntilTheTimeLimit) {
