@@ -83,6 +83,22 @@ TEST(Puppet, FollowsAMovingAnimation) {
   EXPECT_GT(highest - restHeight, 0.5f);  // the arm really swung up
 }
 
+TEST(Puppet, HoldsSteadyThroughSlowMotion) {
+  RigScene s;
+  Fighter f = s.AddFighter({0, 0, 0});
+  f.animator->SetInteger("animation", 1);
+  s.Run(0.5f);
+  s.world.SetTimeScale(0.1f);
+  s.world.SetFixedDeltaTime(0.002f);
+  float worst = 0;
+  for (int i = 0; i < 180; ++i) {  // three real seconds
+    s.world.Step(1.0f / 60.0f);
+    worst = std::max(worst, f.puppet->TrackingError());
+  }
+  EXPECT_LT(worst, 0.02f);
+  EXPECT_TRUE(f.puppet->IsAlive());
+}
+
 TEST(Puppet, VisibleBonesFollowTheBodies) {
   RigScene s;
   Fighter f = s.AddFighter({0, 0, 0});
