@@ -166,6 +166,14 @@ TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
   }
 }
 
+TEST(HeadlessRun, ADisplayThatCannotBeOpenedIsAPlatformFailure) {
+  TempFolder dir;
+  auto run = RunProgram({"--data-dir", dir.File("data"), "--max-seconds", "1"}, dir.Path(),
+                        {"DISPLAY=:254", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(run.exitStatus, 1) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("palmclash: no OpenGL ES 3.0 context: "), std::string::npos) << run.stderrText;
+}
+
 TEST(HeadlessRun, BadSceneDataNamesTheFile) {
   TempFolder dir;
   std::filesystem::create_directories(dir.File("assets/scene"));
