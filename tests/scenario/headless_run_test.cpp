@@ -166,6 +166,19 @@ TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
   }
 }
 
+TEST(HeadlessRun, WithoutDataDirTheXdgFoldersHoldSaveAndLog) {
+  TempFolder dir;
+  auto run = RunProgram({"--headless", "--max-seconds", "3"}, dir.Path(),
+                        {"HOME=" + dir.Path(), "XDG_DATA_HOME=" + dir.File("xdata"),
+                         "XDG_STATE_HOME=" + dir.File("xstate")});
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(ReadText(dir.File("xstate/palmclash/palmclash.log")).find("data folder: " + dir.File("xdata/palmclash")),
+            std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("xdata/palmclash").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST(HeadlessRun, ADisplayThatCannotBeOpenedIsAPlatformFailure) {
   TempFolder dir;
   auto run = RunProgram({"--data-dir", dir.File("data"), "--max-seconds", "1"}, dir.Path(),
