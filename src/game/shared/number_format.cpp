@@ -90,7 +90,7 @@ std::string FormatPattern(std::string_view pattern, const std::vector<FormatArg>
     }
     std::string_view inner = pattern.substr(i + 1, close - i - 1);
     std::string_view indexText = inner.substr(0, inner.find(':'));
-    std::string_view spec = inner.size() > indexText.size() ? inner.substr(indexText.size() + 1) : "";
+    std::string_view numberFormat = inner.size() > indexText.size() ? inner.substr(indexText.size() + 1) : "";
     size_t index = 0;
     auto [p, ec] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
     if (indexText.empty() || ec != std::errc() || p != indexText.data() + indexText.size() ||
@@ -98,7 +98,7 @@ std::string FormatPattern(std::string_view pattern, const std::vector<FormatArg>
       out.append(pattern.substr(i, close - i + 1));
     } else {
       const FormatArg& a = args[index];
-      out += a.isNumber ? FormatNumber(a.number, spec) : a.text;
+      out += a.isNumber ? FormatNumber(a.number, numberFormat) : a.text;
     }
     i = close + 1;
   }
