@@ -94,10 +94,12 @@ TEST_F(SaveFileTest, InterruptedSavesLeaveThePreviousRecordLoadable) {
     const char* what;
     size_t failAfterBytes;  // where the file system gives up
     bool killedBeforeRename;
+    bool backupBlocked;     // the backup's place is taken by something that cannot be replaced
   } cases[] = {
-      {"write fails half way", 40, false},
-      {"disk full from the first byte", 0, false},
-      {"process killed between write and rename", SIZE_MAX, true},
+      {"write fails half way", 40, false, false},
+      {"disk full from the first byte", 0, false, false},
+      {"process killed between write and rename", SIZE_MAX, true, false},
+      {"previous file cannot be kept as the backup", SIZE_MAX, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,6 +109,10 @@ TEST_F(SaveFileTest, InterruptedSavesLeaveThePreviousRecordLoadable) {
     ASSERT_TRUE(save->Write(Record(100, 3)));
 
     log.clear();
+    if (c.backupBlocked) {
+      fs::remove(Backup());
+      fs::create_directories(Backup() / "in_the_way");
+    }
     if (c.killedBeforeRename) {
       // What such a death leaves: a whole temporary file beside the untouched save.
       Spit(dir / "palmclash.dat.tmp.4242", Record(999, 4).ToJson());
@@ -120,6 +126,7 @@ TEST_F(SaveFileTest, InterruptedSavesLeaveThePreviousRecordLoadable) {
 
     // The next save, with the disk healthy again, goes through.
     storage->SetFailWritesAfterBytes(SIZE_MAX);
+    if (c.backupBlocked) fs::remove_all(Backup());
     ASSERT_TRUE(save->Write(Record(200, 5)));
     EXPECT_EQ(save->Read().record, Record(200, 5));
   }
