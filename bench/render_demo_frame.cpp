@@ -29,21 +29,28 @@ class PrivateDisplay {
  public:
   PrivateDisplay() {
     if (const char* d = std::getenv("DISPLAY"); d && *d) return;
-    for (int n = 120; n < 200; ++n) {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+    namespace fs = std::filesystem;
+    for (int n = 120 + getpid() % 100; n < 400; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
       std::string display = ":" + std::to_string(n);
-      const char* argv[] = {"/usr/bin/Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+      const char* argv[] = {"/usr/bin/Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                            "-noreset", nullptr};
       posix_spawn_file_actions_t fa;
       posix_spawn_file_actions_init(&fa);
       posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-      if (posix_spawn(&pid_, argv[0], &fa, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = -1;
+      int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, const_cast<char* const*>(argv), environ);
       posix_spawn_file_actions_destroy(&fa);
-      for (int i = 0; i < 100 && pid_ > 0; ++i) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
+      if (rc != 0) return;
+      for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // someone took the number: try the next
+        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+          setenv("DISPLAY", display.c_str(), 1);
+          return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
-      setenv("DISPLAY", display.c_str(), 1);
-      return;
+      pid_ = -1;
     }
   }
   ~PrivateDisplay() {

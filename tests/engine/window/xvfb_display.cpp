@@ -43,7 +43,7 @@ XvfbDisplay::XvfbDisplay() {
 bool XvfbDisplay::Start(const char* xvfb, int number) {
   namespace fs = std::filesystem;
   std::string display = ":" + std::to_string(number);
-  const char* argv[] = {xvfb, display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+  const char* argv[] = {xvfb, display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
