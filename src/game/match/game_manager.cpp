@@ -38,7 +38,7 @@ GameManager::~GameManager() {
 void GameManager::Awake() {
   if (instance_ != this) {
     // One director per run; a second one is a scene mistake, not a second game.
-    pc::Log("There is already an instance of GameManager.");
+    pc::Log("a second director was created; keeping the first");
     world().Destroy(gameObject());
     return;
   }
