@@ -387,6 +387,8 @@ class Physics : public System {
   double SimulatedTime() const;
   /// Number of bodies and standalone colliders in the simulation.
   int ObjectCount() const;
+  /// Collider pairs told to ignore each other that are still remembered.
+  size_t IgnoredPairCount() const;
 
   // System hooks (the frame loop calls these).
   void FixedStep(World& world, float dt) override;

@@ -19,7 +19,7 @@ Collider::Collider(Kind kind, Vec3 center, bool isTrigger, Material material)
     : kind_(kind), center_(center), isTrigger_(isTrigger), material_(material), id_(g_nextColliderId++) {}
 
 Collider::~Collider() {
-  if (physics_) physics_->impl().RemoveCollider(this);
+  if (physics_) physics_->impl().RemoveCollider(this, true);
 }
 
 void Collider::OnEnable() {

@@ -98,7 +98,8 @@ struct Physics::Impl {
 
   // Registration (called by the components).
   void AddCollider(Collider* c);
-  void RemoveCollider(Collider* c);
+  /// With forget (the collider is going for good) its ignore pairs go too.
+  void RemoveCollider(Collider* c, bool forget = false);
   void AddBody(RigidBody* rb);
   /// With reattach false (teardown) its colliders are left unfiled.
   void RemoveBody(RigidBody* rb, bool reattach = true);

@@ -108,12 +108,15 @@ void Physics::Impl::AddCollider(Collider* c) {
   Attach(c);
 }
 
-void Physics::Impl::RemoveCollider(Collider* c) {
+void Physics::Impl::RemoveCollider(Collider* c, bool forget) {
   Detach(c);
   colliders.erase(std::remove(colliders.begin(), colliders.end(), c), colliders.end());
   // A pair that loses a side ends quietly; re-enabling starts it afresh.
   uint64_t id = c->Id();
   std::erase_if(touching, [id](const auto& p) { return p.first == id || p.second == id; });
+  // Fighters are rebuilt after every slap: drop the dead ones' ignore pairs.
+  if (forget || c->gameObject().IsDestroyed())
+    std::erase_if(ignoredPairs, [id](const auto& p) { return p.first == id || p.second == id; });
 }
 
 RigidBody* Physics::Impl::BodyFor(const Collider* c) const {
@@ -556,6 +559,7 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) const {
 int64_t Physics::StepCount() const { return impl_->steps; }
 double Physics::SimulatedTime() const { return impl_->simulated; }
 int Physics::ObjectCount() const { return static_cast<int>(impl_->entries.size()); }
+size_t Physics::IgnoredPairCount() const { return impl_->ignoredPairs.size(); }
 
 void Physics::FixedStep(World&, float dt) { impl_->Step(dt); }
 

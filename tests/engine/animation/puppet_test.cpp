@@ -211,6 +211,7 @@ TEST(Puppet, RebuildingFightersLeavesNothingBehind) {
     s.world.Destroy(*b.root);
     s.Run(0.05f);
     EXPECT_EQ(s.physics.ObjectCount(), before);
+    EXPECT_EQ(s.physics.IgnoredPairCount(), 0u);
   }
 }
 
