@@ -106,6 +106,7 @@ struct GlRenderer::Impl {
   } ui;
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, std::pair<uint64_t, uint64_t>> geometryKeys;  // mesh id -> (version, key)
   std::unordered_map<uint64_t, GpuTexture> textures;
   std::unordered_map<uint64_t, GpuTarget> targets;
   GpuTarget frame;
@@ -145,6 +146,25 @@ struct GlRenderer::Impl {
   }
 
   // --- GPU copies of engine objects ---
+
+  /// Meshes with the same triangles share a batch even when built separately
+  /// (every fighter makes its own spheres), so they still cost one draw.
+  uint64_t GeometryKey(const Mesh& mesh) {
+    auto& [version, key] = geometryKeys[mesh.Id()];
+    if (version == mesh.Version()) return key;
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&h](const void* data, size_t n) {
+      auto* p = static_cast<const uint8_t*>(data);
+      for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    size_t counts[2] = {mesh.vertices.size(), mesh.indices.size()};
+    mix(counts, sizeof counts);
+    mix(mesh.vertices.data(), mesh.vertices.size() * sizeof(MeshVertex));
+    mix(mesh.indices.data(), mesh.indices.size() * sizeof(uint32_t));
+    version = mesh.Version();
+    key = h;
+    return key;
+  }
 
   GpuMesh& Upload(const Mesh& mesh) {
     GpuMesh& g = meshes[mesh.Id()];
@@ -252,6 +272,7 @@ struct GlRenderer::Impl {
 
   void FreeReleased() {
     for (uint64_t id : TakeReleasedMeshIds()) {
+      geometryKeys.erase(id);
       auto it = meshes.find(id);
       if (it == meshes.end()) continue;
       glDeleteVertexArrays(1, &it->second.vao);
@@ -315,7 +336,7 @@ struct GlRenderer::Impl {
       if (!r->Enabled() || !r->GetMesh()) continue;
       if (!(mask & (1u << (r->gameObject().Layer() & 31)))) continue;
       const Material& mat = r->GetMaterial();
-      BatchKey key{r->GetMesh()->Id(), static_cast<int>(mat.GetBlend()), static_cast<int>(mat.GetShading()),
+      BatchKey key{GeometryKey(*r->GetMesh()), static_cast<int>(mat.GetBlend()), static_cast<int>(mat.GetShading()),
                    mat.RimStrength()};
       Batch& b = batches[key];
       b.mesh = r->GetMesh().get();

@@ -228,7 +228,9 @@ TEST_F(GlFrameTest, CullingMaskHidesLayersAndSharedMeshesDrawOnce) {
   for (int i = 0; i < 50; ++i) {
     auto& o = world_->CreateObject("Ball");
     o.transform().SetPosition({float(i % 10) - 4.5f, float(i / 10) - 2, 0});
-    o.AddComponent<MeshRenderer>(ball, Color::White()).GetMaterial().SetShading(Material::Shading::Unlit);
+    // Half share one mesh, half build their own copy: same triangles, same draw.
+    auto mesh = i % 2 ? ball : Mesh::Sphere(0.2f, 8);
+    o.AddComponent<MeshRenderer>(mesh, Color::White()).GetMaterial().SetShading(Material::Shading::Unlit);
   }
   auto& hidden = world_->CreateObject("Hidden");
   hidden.SetLayer(8);
@@ -236,7 +238,7 @@ TEST_F(GlFrameTest, CullingMaskHidesLayersAndSharedMeshesDrawOnce) {
   hidden.AddComponent<MeshRenderer>(Mesh::Box({3, 3, 0.1f}), Color::Red());
   cam.SetCullingMask(~(1u << 8));
   Frame();
-  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 1) << "fifty renderers of one mesh, one draw";
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 1) << "fifty renderers of one shape, one draw";
   EXPECT_EQ(platform_->renderer->LastFrameStats().triangles, 50 * ball->TriangleCount());
   Rgb centre = At(width_ / 2, height_ / 2);
   EXPECT_LT(centre.r, 10) << "the box on a culled layer is not drawn";
