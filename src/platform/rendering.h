@@ -329,8 +329,10 @@ class Camera : public Component {
 
 // --- Renderers ---
 
-/// Draws a mesh at its object's transform. Renderers sharing one mesh and one
-/// material kind are drawn instanced in one call (a crowd costs one draw).
+/// Draws a mesh at its object's transform. Renderers whose meshes have the same
+/// triangles (one shared mesh, or identical primitives built apart) and the
+/// same material kind are drawn instanced in one call: a crowd costs one draw.
+/// Colours differ per renderer at no cost.
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
