@@ -18,7 +18,8 @@
 //   their transform; kinematic bodies read theirs before the step. Moving a
 //   dynamic body's transform by hand teleports the body.
 // - Contacts are delivered in AfterFixedStep to components that derive from
-//   `ContactHandler`, on the collider's object and on its body's object. A
+//   `ContactHandler` (enabled ones), on the collider's object and on its
+//   body's object. A
 //   pair reports its enter once and then stays quiet until it separates.
 //   Pairs are reported whenever at least one side can move (has a RigidBody
 //   or is a moved static collider); triggers report overlaps, solid pairs

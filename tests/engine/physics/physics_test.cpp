@@ -146,6 +146,36 @@ TEST(Physics, RaycastFindsNearestColliderOnAllowedLayers) {
   EXPECT_EQ(hit->rigidbody, &rb);
 }
 
+TEST(Physics, ChildCollidersOfABodyReportThemselves) {
+  // An arm body whose palm is a child object's box: contacts and rays must
+  // name the palm (tagged "Hand"), not the arm.
+  PhysicsScene s(Physics::Settings{.gravity = {0, -9.81f, 0}});
+  s.Floor();
+  auto& arm = s.world.CreateObject("Arm");
+  arm.transform().SetPosition({0, 0.5f, 0});
+  arm.AddComponent<RigidBody>(RigidBody::Def{.mass = 2, .isKinematic = true});
+  arm.AddComponent<CapsuleCollider>(CapsuleCollider::Def{
+      .radius = 0.05f, .height = 0.6f, .direction = CapsuleCollider::Direction::X});
+  auto& palm = s.world.CreateObject("Palm", &arm.transform());
+  palm.SetTag("Hand");
+  palm.transform().SetLocalPosition({0.4f, 0, 0});
+  auto& palmBox = palm.AddComponent<BoxCollider>(BoxCollider::Def{.size = {0.2f, 0.05f, 0.2f}});
+  EXPECT_EQ(palmBox.AttachedRigidbody(), arm.GetComponent<RigidBody>());
+
+  auto hit = s.physics.Raycast({{0.4f, 2, 0}, {0, -1, 0}});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &palmBox);
+  hit = s.physics.Raycast({{0.0f, 2, 0}, {0, -1, 0}});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, arm.GetComponent<Collider>());
+
+  auto& ball = s.Ball({0.4f, 1.0f, 0}, 0.05f);
+  auto& log = ball.AddComponent<ContactLog>();
+  s.Run(0.5f);
+  ASSERT_FALSE(log.collisions.empty());
+  EXPECT_EQ(log.collisions.front(), "Hand");
+}
+
 TEST(Physics, HeadRadiusChangeIsSeenByTheNextRay) {
   PhysicsScene s;
   auto& head = s.world.CreateObject("Head");
