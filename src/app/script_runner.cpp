@@ -65,9 +65,11 @@ ScriptRunner::Outcome ScriptRunner::Run(pc::World& world, const ScriptCommand& c
   const auto& v = cmd.value;
 
   // The game's own commands, and any it chose to replace.
-  if (auto* handler = automation::FindCommand(cmd.name)) {
+  if (auto* found = automation::FindCommand(cmd.name)) {
     phase_ = 1;
-    auto status = (*handler)(automation::CommandCall{v, first, elapsed});
+    // A copy: the handler may register or remove commands while it runs.
+    automation::CommandHandler handler = *found;
+    auto status = handler(automation::CommandCall{v, first, elapsed});
     switch (status.kind) {
       case automation::CommandStatus::Kind::Running: return Outcome::Running;
       case automation::CommandStatus::Kind::Done: return Outcome::Done;
