@@ -81,6 +81,22 @@ TEST(HeadlessRun, WaitScreenFollowsTheGame) {
   EXPECT_LT(quit["rt"].get<double>(), 30);
 }
 
+TEST(HeadlessRun, EscapeQuitsFromTheHomeScreenOnly) {
+  TempFolder dir;
+  std::string script = dir.Write("run.jsonl",
+                                 "{\"key\": \"ESCAPE\"}\n"  // on the splash screen: nothing
+                                 "{\"wait_screen\": \"HOME_PANEL\"}\n"
+                                 "{\"key\": \"ESCAPE\"}\n"
+                                 "{\"wait_seconds\": 20}\n");
+  auto run = RunProgram(Headless(dir, {"--script", script, "--trace", dir.File("t.jsonl")}), dir.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  auto trace = ReadJsonLines(dir.File("t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back()["screen"], "HOME_PANEL");
+  EXPECT_LT(trace.back()["rt"].get<double>(), 10);
+  EXPECT_EQ(EventsNamed(trace, "script").size(), 4u);
+}
+
 TEST(HeadlessRun, SameSeedSameTraceByteForByte) {
   TempFolder dir;
   std::string script = dir.Write("run.jsonl",
