@@ -1,5 +1,7 @@
 #include "engine/core/file_storage.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -147,7 +149,11 @@ StorageFolders ResolveStorageFolders(const FileStorageOptions& options) {
   if (!env) env = [](const char* name) { return static_cast<const char*>(std::getenv(name)); };
   StorageFolders f;
   if (!options.dataDir.empty()) {
-    f.data = options.dataDir;
+    // A relative --data-dir is taken from the working directory once, here;
+    // later relative paths are resolved against the (now absolute) folder.
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(options.dataDir, ec);
+    f.data = ec ? options.dataDir : abs.lexically_normal().string();
     while (f.data.size() > 1 && f.data.back() == '/') f.data.pop_back();
     f.state = f.data;
     return f;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -68,6 +69,13 @@ TEST(StorageFolders, FollowXdgUnlessADataDirIsGiven) {
     EXPECT_EQ(f.data, r.data);
     EXPECT_EQ(f.state, r.state);
   }
+}
+
+TEST(StorageFolders, RelativeDataDirIsTakenFromTheWorkingDirectoryOnce) {
+  FileStorageOptions o;
+  o.dataDir = "d1";
+  StorageFolders f = ResolveStorageFolders(o);
+  EXPECT_EQ(f.data, (std::filesystem::current_path() / "d1").string());
 }
 
 TEST(FileStorage, CreatesPrivateFoldersAndFiles) {
