@@ -61,6 +61,30 @@ struct Batch {
   size_t offset = 0;  // first instance in the frame's instance buffer
 };
 
+/// A unit sphere for the sky with its rings bunched near the horizon, where
+/// the gradient (coloured per vertex) changes fastest.
+std::shared_ptr<Mesh> SkyDome() {
+  const float elevations[] = {-90, -60, -35, -20, -12, -7, -4, -2, -1, 0, 1, 2, 4, 7, 11, 16, 22, 30, 40, 55, 70, 90};
+  constexpr int kAround = 32;
+  auto dome = std::make_shared<Mesh>();
+  for (float e : elevations) {
+    float y = std::sin(e * math::kDeg2Rad), ring = std::cos(e * math::kDeg2Rad);
+    for (int j = 0; j <= kAround; ++j) {
+      float a = 6.2831853f * float(j) / kAround;
+      Vec3 p{ring * std::cos(a), y, ring * std::sin(a)};
+      dome->vertices.push_back({p, -p, Color::White()});
+    }
+  }
+  const uint32_t cols = kAround + 1, rows = static_cast<uint32_t>(std::size(elevations));
+  for (uint32_t r = 0; r + 1 < rows; ++r)
+    for (uint32_t c = 0; c < kAround; ++c) {
+      uint32_t i = r * cols + c;
+      dome->indices.insert(dome->indices.end(), {i, i + 1, i + cols + 1, i, i + cols + 1, i + cols});
+    }
+  dome->MarkDirty();
+  return dome;
+}
+
 void DeleteTarget(GpuTarget& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (t.color) glDeleteTextures(1, &t.color);
@@ -113,8 +137,7 @@ struct GlRenderer::Impl {
   GLuint instanceVbo = 0, particleVao = 0, particleVbo = 0, particleIbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, emptyVao = 0, white = 0;
   std::shared_ptr<Mesh> blobQuad = Mesh::Plane(1, 1);
-  // Rings bunched near the horizon, where the gradient changes fastest.
-  std::shared_ptr<Mesh> skyDome = Mesh::Sphere(1, 32);
+  std::shared_ptr<Mesh> skyDome = SkyDome();
 
   UiDrawList ui_list;
   std::function<void()> present;
