@@ -1,5 +1,6 @@
 // The real window and GL ES renderer under a private Xvfb: what reaches the
 // frame, screenshots, and SDL events turned into input and lifecycle calls.
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ class GlFrameTest : public ::testing::Test {
   void Frame() {
     world_->Step(1.0f / 60);
     ASSERT_TRUE(platform_->renderer->ReadFrame(pixels_, width_, height_));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the frame left a GL error behind";
   }
   /// Pixel at (x, y) counted from the bottom left, like the viewport.
   Rgb At(int x, int y) const {
