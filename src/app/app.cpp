@@ -74,7 +74,8 @@ std::optional<nlohmann::json> ReadRemoteConfig(const std::string& path, std::str
   return nlohmann::json(*parsed);
 }
 
-/// One run of the game, from backends to the "final" event.
+/// One run of the game, from backends to the "final" event. Each phase
+/// answers nullopt to go on, or the exit status to stop with.
 class Run {
  public:
   explicit Run(CommandLine options) : options_(std::move(options)) {}
@@ -86,12 +87,24 @@ class Run {
     logs_.RemoveAll();
   }
 
-  int Execute();
+  int Execute() {
+    if (auto stop = ReadInputs()) return *stop;
+    if (auto stop = StartPlatform()) return *stop;
+    if (auto stop = BuildScene()) return Finish(*stop);
+    return Finish(Loop());
+  }
 
  private:
+  std::optional<int> ReadInputs();
+  std::optional<int> StartPlatform();
+  std::optional<int> BuildScene();
+  int Loop();
   int Finish(int status);
 
   CommandLine options_;
+  uint64_t seed_ = 1;
+  std::vector<ScriptCommand> script_;
+  pc::automation::RunOptions runOptions_;
   LogSinks logs_;
   TraceWriter trace_;
   Backends backends_;
@@ -99,26 +112,22 @@ class Run {
   std::unique_ptr<ScriptRunner> runner_;
 };
 
-int Run::Execute() {
-  const bool headless = options_.headless;
-  const uint64_t seed = options_.seed.value_or(headless ? 1 : std::random_device{}());
-
-  // Everything the command line names is read before anything starts, so a
-  // typo costs nothing.
-  std::vector<ScriptCommand> script;
+// Everything the command line names is read before anything starts, so a
+// typo costs nothing.
+std::optional<int> Run::ReadInputs() {
+  seed_ = options_.seed.value_or(options_.headless ? 1 : std::random_device{}());
   if (!options_.scriptFile.empty()) {
     try {
-      script = LoadScript(options_.scriptFile);
+      script_ = LoadScript(options_.scriptFile);
     } catch (const ScriptError& e) {
       PrintError(std::string("palmclash: ") + e.what());
       return kExitBadInput;
     }
   }
-  pc::automation::RunOptions runOptions;
-  runOptions.headless = headless;
-  runOptions.autoplay = options_.autoplay;
-  runOptions.seed = seed;
-  runOptions.scripted = !options_.scriptFile.empty();
+  runOptions_.headless = options_.headless;
+  runOptions_.autoplay = options_.autoplay;
+  runOptions_.seed = seed_;
+  runOptions_.scripted = !options_.scriptFile.empty();
   if (!options_.remoteConfigFile.empty()) {
     std::string error;
     auto remote = ReadRemoteConfig(options_.remoteConfigFile, &error);
@@ -126,8 +135,8 @@ int Run::Execute() {
       PrintError("palmclash: " + error);
       return kExitBadInput;
     }
-    runOptions.remoteConfig = std::move(*remote);
-    runOptions.remoteConfigPath = options_.remoteConfigFile;
+    runOptions_.remoteConfig = std::move(*remote);
+    runOptions_.remoteConfigPath = options_.remoteConfigFile;
   }
   if (!options_.traceFile.empty()) {
     std::string error;
@@ -136,57 +145,70 @@ int Run::Execute() {
       return kExitBadInput;
     }
   }
+  return std::nullopt;
+}
 
+// Backends, log and trace, and the world they serve.
+std::optional<int> Run::StartPlatform() {
   try {
-    CreateBackends(backends_, headless, seed, options_.dataDir);
+    CreateBackends(backends_, options_.headless, seed_, options_.dataDir);
   } catch (const BackendFailure& e) {
     PrintError(std::string("palmclash: ") + e.what());
     return e.Status();
   }
-
   logs_.AddStderr();
-  {
-    std::string error;
-    if (!logs_.AddFile(backends_.storage->StateFolder(), &error)) {
-      PrintError("palmclash: " + error);
-      return kExitBadInput;
-    }
+  std::string error;
+  if (!logs_.AddFile(backends_.storage->StateFolder(), &error)) {
+    PrintError("palmclash: " + error);
+    return kExitBadInput;
   }
 
   world_ = std::make_unique<pc::World>(backends_.services);
   AttachBackends(backends_, *world_);
   trace_.SetWorld(world_.get());
-  if (!script.empty() || !options_.traceFile.empty()) {
+  const bool scripted = !options_.scriptFile.empty();
+  if (scripted) {
     ScriptEnvironment env;
     env.screenshotDir = options_.screenshotDir;
     if (auto* clock = backends_.manualClock)
       env.advanceClock = [clock](double minutes) { clock->Advance(minutes * 60.0); };
-    if (!options_.scriptFile.empty()) runner_ = std::make_unique<ScriptRunner>(std::move(script), std::move(env));
-    if (runner_) trace_.SetObserver([this](std::string_view name) { runner_->OnEvent(name); });
+    runner_ = std::make_unique<ScriptRunner>(std::move(script_), std::move(env));
+    trace_.SetObserver([this](std::string_view name) { runner_->OnEvent(name); });
+  }
+  // wait_event watches the trace, so a script needs it even without a file.
+  if (scripted || !options_.traceFile.empty()) {
     trace_.Install();
     logs_.AddTrace();
   }
 
-  pc::TraceEvent("start", {{"version", PALMCLASH_VERSION}, {"seed", seed}, {"headless", headless}});
-  pc::Log(std::string("palmclash ") + PALMCLASH_VERSION + (headless ? " headless" : " desktop") +
-          ", seed " + std::to_string(seed));
+  pc::TraceEvent("start", {{"version", PALMCLASH_VERSION}, {"seed", seed_}, {"headless", options_.headless}});
+  pc::Log(std::string("palmclash ") + PALMCLASH_VERSION + (options_.headless ? " headless" : " desktop") +
+          ", seed " + std::to_string(seed_));
   pc::Log("data folder: " + backends_.storage->DataFolder());
+  return std::nullopt;
+}
 
-  pc::automation::SetOptions(std::move(runOptions));
+std::optional<int> Run::BuildScene() {
+  pc::automation::SetOptions(std::move(runOptions_));
   try {
     const std::string sceneDir = FindAssetsDir(options_.assetsDir) + "/scene";
     if (!fs::is_directory(sceneDir)) throw pc::DataError(sceneDir, "", "no scene data folder here");
     pc::SceneData data = pc::SceneData::Load(sceneDir, options_.sceneOverrideFile);
     BuildGame(*world_, data);
+    // The game registers its own commands while it builds; only now can names be checked.
     if (runner_) runner_->CheckCommandsKnown(options_.scriptFile);
   } catch (const pc::DataError& e) {
     pc::Log(std::string("palmclash: ") + e.what());
-    return Finish(kExitBadInput);
+    return kExitBadInput;
   } catch (const ScriptError& e) {
     pc::Log(std::string("palmclash: ") + e.what());
-    return Finish(kExitBadInput);
+    return kExitBadInput;
   }
+  return std::nullopt;
+}
 
+int Run::Loop() {
+  const bool headless = options_.headless;
   // The desktop runs until the player quits unless told otherwise.
   const double maxSeconds = options_.maxSeconds.value_or(headless ? kDefaultMaxSeconds : 0);
   LoopResult result;
@@ -196,29 +218,29 @@ int Run::Execute() {
   } catch (const pc::DataError& e) {
     // Scene data read late is as bad as scene data read early.
     pc::Log(std::string("palmclash: ") + e.what());
-    return Finish(kExitBadInput);
+    return kExitBadInput;
   }
 
   switch (result.end) {
     case LoopEnd::ScriptFailed:
       pc::Log("palmclash: " + runner_->Failure());
-      return Finish(kExitScriptTimeout);
+      return kExitScriptTimeout;
     case LoopEnd::TimeLimit:
       if (runner_ && !runner_->Finished()) {
         const ScriptCommand* cmd = runner_->Current();
         std::ostringstream line;
-        line << "palmclash: script timed out after " << maxSeconds << " s of simulated time waiting on line "
-             << cmd->line << ": " << cmd->text;
+        line << "palmclash: script timed out after " << maxSeconds << " s of " << (headless ? "simulated" : "real")
+             << " time waiting on line " << cmd->line << ": " << cmd->text;
         pc::Log(line.str());
-        return Finish(kExitScriptTimeout);
+        return kExitScriptTimeout;
       }
       pc::Log("palmclash: stopped after " + std::to_string(result.frames) + " frames (--max-seconds)");
-      return Finish(kExitOk);
+      return kExitOk;
     case LoopEnd::Quit:
     case LoopEnd::ScriptDone:
-      return Finish(kExitOk);
+      break;
   }
-  return Finish(kExitOk);
+  return kExitOk;
 }
 
 int Run::Finish(int status) {

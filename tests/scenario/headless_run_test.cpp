@@ -133,6 +133,12 @@ TEST(HeadlessRun, WithoutAScriptRunsUntilTheTimeLimit) {
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(trace.back()["ev"], "final");
   EXPECT_EQ(trace.back()["frame"], 60);
+
+  // An empty script has nothing to wait for: one frame and out.
+  std::string empty = dir.Write("empty.jsonl", "\n");
+  run = RunProgram(Headless(dir, {"--script", empty, "--trace", dir.File("t.jsonl")}), dir.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(ReadJsonLines(dir.File("t.jsonl")).back()["frame"], 1);
 }
 
 TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
