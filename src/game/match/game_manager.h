@@ -205,6 +205,10 @@ class GameManager : public pc::Component {
   pc::Routine ProcessOpponent();
   bool PauseOpponentHit();
   void ResumeOpponentHit();
+  /// Resumes a paused opponent turn whose helmet was not earned (the video
+  /// ended without its reward, or the no-video notice was dismissed): as
+  /// ResumeOpponentHit, with the shield off. A turn is never left paused.
+  void ResumeOpponentHitWithoutShield();
 
   // --- Fighters ---
   void InitPlayer();
@@ -231,6 +235,8 @@ class GameManager : public pc::Component {
 
   // --- Camera and slow motion ---
   pc::Routine SwitchCamera(CameraView cameraView, float delay);
+  /// "FRONT", "PLAYER", ... as the trace spells the views.
+  static const char* CameraViewName(CameraView view);
   void SlowMotionEnd() {}
 
   // --- Arena and themes ---
@@ -300,6 +306,25 @@ class GameManager : public pc::Component {
   void StartCrossPromo();
   // The player's portrait once a player fighter exists (game_manager_fighters.cpp).
   void LoadPlayerPhoto();
+
+  // The exchange's steps (game_manager_exchange.cpp, game_manager_ruler.cpp).
+  void OnPlayerSlapLanded(game::Character& player, game::Character& opponent);
+  void OnOpponentSlapLanded(game::Character& player, game::Character& opponent);
+  void KnockOutOpponent(game::Character& player, game::Character& opponent);
+  /// The last steps of ResetPlayers: whose turn it is now.
+  void HandOverTurn(bool hardReset, bool oneSlapReward);
+  /// The ruler has landed: the distance shown, a new best saved.
+  void ShowMeasurement(int32_t distanceThrown, bool best);
+  /// End of the ruler sequence: the round end screen and the celebration.
+  void OpenRoundEnd();
+  // The in-match screen's widgets the exchange drives.
+  void EnableCrossHair(bool enable);
+  void ShowBoostButtons(bool powerSlap, bool shield);
+  void ResetUI(bool hardReset);
+  void ShowCompliment(const char* text);
+  void ShowDamage(int32_t damage, bool opponent);
+  /// Seconds between the hand-over and the opponent's slap.
+  float OppTurnDelay() const;
 };
 
 }  // namespace game

@@ -1,8 +1,12 @@
-// The cameras the director holds: the main camera and the effects camera that
-// renders confetti into a texture shown over the HUD.
+// The cameras the director holds: the main camera with its views of the duel,
+// and the effects camera that renders confetti into a texture shown over the HUD.
 #include "game/match/game_manager.h"
+#include "game/match/character.h"
+#include "game/presentation/camera_poses.h"
 #include "game/ui/ui_manager.h"
 #include "platform/rendering.h"
+#include "platform/trace.h"
+#include "platform/tween.h"
 
 namespace game {
 
@@ -22,6 +26,42 @@ void GameManager::ShowParticleTexture() {
   if (scene_.uiManager && particleTexture_) scene_.uiManager->particleUI.picture = "particleCamera";
   if (scene_.confettiPS) scene_.confettiPS->gameObject().SetActive(false);
   if (scene_.particleCamera) scene_.particleCamera->gameObject().SetActive(false);
+}
+
+}  // namespace game
+
+// --- Camera views ---
+
+namespace game {
+
+pc::Routine GameManager::SwitchCamera(CameraView cameraView, float delay) {
+  co_await pc::WaitForSeconds(delay);
+  pc::Camera* cam = mainCamera_;
+  std::optional<CameraPose> pose = CameraPoseFor(cameraView);
+  pc::TraceEvent("camera", {{"view", CameraViewName(cameraView)}});
+  if (!cam || !pose) co_return;
+  pc::TweenMove(cam->transform(), pose->position, kCameraMoveSeconds);
+  pc::Tween turn = pc::TweenRotate(cam->transform(), pose->eulerAngles, kCameraMoveSeconds);
+  if (cameraView == CameraView::PLAYER) {
+    // The player may tap only once the camera has arrived behind them.
+    turn.OnComplete([self = RefAs<GameManager>()] {
+      GameManager* gm = self.Get();
+      if (!gm) return;
+      gm->EnableCrossHair(true);
+      if (Character* p = gm->player()) p->canHit = true;
+    });
+  }
+}
+
+const char* GameManager::CameraViewName(CameraView view) {
+  switch (view) {
+    case CameraView::FRONT: return "FRONT";
+    case CameraView::PLAYER: return "PLAYER";
+    case CameraView::OPPONENT: return "OPPONENT";
+    case CameraView::WIN: return "WIN";
+    case CameraView::CHAMPIONSHIP: return "CHAMPIONSHIP";
+  }
+  return "";
 }
 
 }  // namespace game

@@ -1,0 +1,148 @@
+#include "game/match/character.h"
+
+#include "game/match/game_manager.h"
+#include "game/match/head.h"
+#include "game/presentation/audio_manager.h"
+#include "platform/clock.h"
+#include "platform/services.h"
+#include "platform/tween.h"
+
+namespace game {
+
+Character::Character(Def def, pc::Puppet& puppet, game::Head& head, pc::ParticleSystem* slapEffect)
+    : def_(std::move(def)),
+      puppet_(puppet.RefAs<pc::Puppet>()),
+      head_(head.RefAs<game::Head>()),
+      slapEffect_(slapEffect ? slapEffect->RefAs<pc::ParticleSystem>() : pc::Ref<pc::ParticleSystem>{}) {}
+
+void Character::Init(int32_t currentHp, int32_t power) {
+  currentHp_ = currentHp;
+  hpBeforeDeath_ = currentHp;
+  power_ = power;
+  initialPosition_ = transform().LocalPosition();
+  initialRotation_ = transform().LocalRotation();
+  if (pc::Animator* a = GetComponent<pc::Animator>()) animator_ = a->RefAs<pc::Animator>();
+  if (pc::ParticleSystem* effect = slapEffect_.Get()) {
+    effect->gameObject().SetActive(false);
+    effect->Stop(true);
+  }
+  game::Head* head = head_.Get();
+  if (head) {
+    head->Init(isPlayer_);
+    // The opponent's slap needs a bigger target: the player leans in less.
+    if (isPlayer_ && head->Capsule()) head->Capsule()->SetRadius(head->Capsule()->Radius() * 1.5f);
+  }
+  if (pc::Puppet* puppet = puppet_.Get()) GetChildRecursive(puppet->gameObject());
+}
+
+void Character::GetChildRecursive(pc::SceneObject& object) {
+  for (pc::Transform* child : object.transform().Children()) {
+    if (auto* joint = child->object().GetComponent<pc::ConfigurableJoint>())
+      joint->SetProjectionMode(pc::ConfigurableJoint::ProjectionMode::PositionAndRotation);
+    GetChildRecursive(child->object());
+  }
+}
+
+void Character::SetAnimation(int value) {
+  if (pc::Animator* a = animator_.Get()) a->SetInteger("animation", value);
+}
+
+void Character::Celebrate(int animationValue, int cameraView) {
+  if (pc::Puppet* puppet = puppet_.Get()) puppet->SetKinematic(true);
+  pc::TweenLocalRotate(transform(), {0, 90, 0}, 0.3f).OnComplete([self = RefAs<Character>(), animationValue, cameraView] {
+    Character* c = self.Get();
+    if (!c) return;
+    if (GameManager* director = GameManager::Instance())
+      c->StartCoroutine(director->SwitchCamera(static_cast<GameManager::CameraView>(cameraView), 0));
+    c->SetAnimation(animationValue);
+  });
+}
+
+void Character::PlayAnimation(CharacterAnimation animation) {
+  switch (animation) {
+    case CharacterAnimation::PERFECT_HIT:
+      // The slapping arm follows its swing exactly and pushes the other head
+      // aside; a sprung arm would lag a fast swing and miss the cheek.
+      if (pc::Puppet* puppet = puppet_.Get()) puppet->SetKinematic(true);
+      SetAnimation(kSlapAnimation);
+      break;
+    case CharacterAnimation::BEND: SetAnimation(kBendAnimation); break;
+    case CharacterAnimation::CHAMPIONSHIP:
+      Celebrate(kChampionshipAnimation, static_cast<int>(GameManager::CameraView::CHAMPIONSHIP));
+      break;
+    case CharacterAnimation::WIN:
+      if (isPlayer_) {
+        int value = services().random->RangeInt(kFirstWinAnimation, kLastWinAnimation + 1);
+        Celebrate(value, static_cast<int>(GameManager::CameraView::WIN));
+      } else if (pc::Puppet* puppet = puppet_.Get()) {
+        puppet->SetKinematic(true);
+      }
+      break;
+  }
+}
+
+void Character::PowerHitMode(bool enable) {
+  pc::ParticleSystem* effect = slapEffect_.Get();
+  if (enable) {
+    powerHit = true;
+    if (effect) {
+      effect->gameObject().SetActive(true);
+      effect->Play();
+    }
+    if (GameManager* director = GameManager::Instance()) {
+      director->PlayContinousHaptic(1);
+      if (director->AudioManager()) director->AudioManager()->PlayEffects(AudioManager::ClipName::POWERUP);
+    }
+  } else {
+    powerSlapOn = false;
+    powerHit = false;
+    if (effect) {
+      effect->gameObject().SetActive(false);
+      effect->Stop(true);
+    }
+  }
+}
+
+void Character::Kill() {
+  if (pc::Puppet* puppet = puppet_.Get()) puppet->Kill();
+}
+
+bool Character::IsAlive() const {
+  pc::Puppet* puppet = puppet_.Get();
+  return puppet && puppet->IsAlive();
+}
+
+void Character::OnAnimationComplete() {
+  if (slapped) return;
+  if (GameManager* director = GameManager::Instance()) director->ResetPlayers(false, false);
+}
+
+void Character::OnAnimationEvent(const pc::AnimationEvent& event) {
+  if (event.function == "OnAnimationComplete") OnAnimationComplete();
+}
+
+void Character::Update() {
+  if (fly) Launch();
+}
+
+void Character::Launch() {
+  pc::Puppet* puppet = puppet_.Get();
+  pc::RigidBody* body = puppet ? puppet->RootBody() : nullptr;
+  GameManager* director = GameManager::Instance();
+  if (!body || !director) return;
+  fighter_rules::LaunchSpeeds speeds =
+      fighter_rules::LaunchSpeedsFor(director->hitType(), {horizontalSpeed, verticalSpeed});
+  horizontalSpeed = speeds.horizontal;
+  verticalSpeed = speeds.vertical;
+  pc::Vec3 impulse;
+  if (isPlayer_) {
+    impulse = fighter_rules::PlayerLaunchImpulse(speeds);
+  } else {
+    float sideways = services().random->Range(-0.3f, 0.3f);
+    impulse = fighter_rules::OpponentLaunchImpulse(speeds, GameManager::PlayerData().PowerLevel(), sideways);
+  }
+  body->ApplyImpulse(impulse);
+  fly = false;
+}
+
+}  // namespace game

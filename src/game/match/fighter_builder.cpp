@@ -1,0 +1,392 @@
+#include "game/match/fighter_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/match/character.h"
+#include "game/match/head.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "platform/resources.h"
+
+namespace game {
+
+namespace {
+
+// Real human proportions scaled up: the camera poses frame fighters this big.
+constexpr float kScale = 1.65f;
+
+using Part = pc::Mesh::Part;
+
+pc::Color ParseColor(const pc::DataNode& n) {
+  std::string s = n.String();
+  bool ok = s.size() == 7 && s[0] == '#' &&
+            std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  if (!ok) n.Fail("expected a colour \"#rrggbb\"");
+  return pc::Color::Hex(static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16)));
+}
+
+pc::Vec3 ParseVec3(const pc::DataNode& n) {
+  if (n.Size() != 3) n.Fail("expected three numbers");
+  return {n[0].Float(), n[1].Float(), n[2].Float()};
+}
+
+float Proportion(const pc::DataNode& node, std::string_view key) {
+  float v = node.Float(key, 1.0f);
+  if (!(v >= 0.5f && v <= 2.0f)) node[key].Fail("must be between 0.5 and 2");
+  return v;
+}
+
+// --- Mesh parts ---
+
+const std::shared_ptr<const pc::Mesh>& UnitSphere() {
+  static const std::shared_ptr<const pc::Mesh> m = pc::Mesh::Sphere(0.5f, 18);
+  return m;
+}
+const std::shared_ptr<const pc::Mesh>& UnitBox() {
+  static const std::shared_ptr<const pc::Mesh> m = pc::Mesh::RoundedBox({1, 1, 1}, 0.18f, 3);
+  return m;
+}
+const std::shared_ptr<const pc::Mesh>& UnitCylinder() {
+  static const std::shared_ptr<const pc::Mesh> m = pc::Mesh::Cylinder(0.5f, 1, 18);
+  return m;
+}
+
+/// A sphere of diameters `size` centred at `at`, turned by `euler`.
+Part Ellipsoid(pc::Vec3 at, pc::Vec3 size, pc::Color c, pc::Vec3 euler = {}) {
+  return {UnitSphere(), pc::Mat4::TRS(at, pc::Quat::Euler(euler), size), c};
+}
+Part Block(pc::Vec3 at, pc::Vec3 size, pc::Color c, pc::Vec3 euler = {}) {
+  return {UnitBox(), pc::Mat4::TRS(at, pc::Quat::Euler(euler), size), c};
+}
+Part Disc(pc::Vec3 at, float radius, float height, pc::Color c, pc::Vec3 euler = {}) {
+  return {UnitCylinder(), pc::Mat4::TRS(at, pc::Quat::Euler(euler), {2 * radius, height, 2 * radius}), c};
+}
+/// A capsule from `at` hanging `length` down the bone (limbs point along -y).
+Part Limb(float length, float radius, pc::Color c) {
+  return {pc::Mesh::Capsule(radius, std::max(length, 2 * radius), 12),
+          pc::Mat4::TRS({0, -length * 0.5f, 0}, {}, {1, 1, 1}), c};
+}
+
+void AddVisual(pc::World& world, pc::Transform& bone, const std::vector<Part>& parts) {
+  pc::SceneObject& o = world.CreateObject(bone.object().Name() + "Mesh", &bone);
+  auto& r = o.AddComponent<pc::MeshRenderer>();
+  r.SetMesh(pc::Mesh::Merge(parts));
+  r.SetColor(pc::Color::White());
+}
+
+pc::Color Shade(pc::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+bool Has(const CharacterTemplate& t, std::string_view kind) {
+  return std::any_of(t.accessories.begin(), t.accessories.end(), [&](const auto& a) { return a.kind == kind; });
+}
+pc::Color ColorOf(const CharacterTemplate& t, std::string_view kind) {
+  for (const auto& a : t.accessories)
+    if (a.kind == kind) return a.color;
+  return pc::Color::White();
+}
+
+// --- The head: face on the front, where the other fighter's hand arrives ---
+
+std::vector<Part> HeadParts(const CharacterTemplate& t, float r) {
+  const pc::Color skin = t.colors.skin, hair = t.colors.hair;
+  const pc::Color dark = pc::Color::Hex(0x1d1a1a);
+  const float cy = 1.1f * r;  // centre of the head capsule above the bone
+  std::vector<Part> p;
+  p.push_back({pc::Mesh::Capsule(r, 2.3f * r, 18), pc::Mat4::TRS({0, cy, 0}, {}, {1, 1, 1}), skin});
+  // Ears, eyes, brows, nose, mouth, cheeks.
+  for (float s : {-1.0f, 1.0f}) {
+    p.push_back(Ellipsoid({s * 0.98f * r, cy, -0.05f * r}, pc::Vec3{0.2f, 0.38f, 0.3f} * r, Shade(skin, 0.92f)));
+    p.push_back(Ellipsoid({s * 0.36f * r, cy + 0.3f * r, 0.86f * r}, pc::Vec3{0.36f, 0.42f, 0.22f} * r, pc::Color::White()));
+    p.push_back(Ellipsoid({s * 0.34f * r, cy + 0.28f * r, 0.96f * r}, pc::Vec3{0.17f, 0.2f, 0.1f} * r, dark));
+    p.push_back(Block({s * 0.38f * r, cy + 0.62f * r, 0.86f * r}, pc::Vec3{0.42f, 0.09f, 0.1f} * r, Shade(hair, 0.8f),
+                      {0, 0, s * -8.0f}));
+    p.push_back(Ellipsoid({s * 0.55f * r, cy - 0.12f * r, 0.78f * r}, pc::Vec3{0.3f, 0.18f, 0.08f} * r,
+                          pc::Color::Lerp(skin, pc::Color::Hex(0xff7a7a), 0.45f)));
+  }
+  p.push_back(Ellipsoid({0, cy + 0.02f * r, 1.0f * r}, pc::Vec3{0.26f, 0.34f, 0.3f} * r, Shade(skin, 0.9f)));
+  p.push_back(Block({0, cy - 0.42f * r, 0.9f * r}, pc::Vec3{0.5f, 0.1f, 0.12f} * r, pc::Color::Hex(0x8a2230)));
+
+  // Hair.
+  const std::string& h = t.hair;
+  if (h != "bald" && h != "mohawk")
+    p.push_back(Ellipsoid({0, cy + 0.75f * r, -0.1f * r}, pc::Vec3{2.1f, 1.3f, 2.1f} * r, hair));
+  if (h == "long") p.push_back(Block({0, cy - 0.1f * r, -0.72f * r}, pc::Vec3{1.9f, 1.9f, 0.5f} * r, hair));
+  if (h == "bun") p.push_back(Ellipsoid({0, cy + 1.45f * r, -0.45f * r}, pc::Vec3{0.9f, 0.8f, 0.9f} * r, hair));
+  if (h == "pigtails")
+    for (float s : {-1.0f, 1.0f})
+      p.push_back(Ellipsoid({s * 1.15f * r, cy + 0.35f * r, -0.35f * r}, pc::Vec3{0.6f, 0.9f, 0.6f} * r, hair));
+  if (h == "mohawk") p.push_back(Block({0, cy + 1.25f * r, -0.1f * r}, pc::Vec3{0.28f, 0.7f, 1.9f} * r, hair));
+
+  // Headwear and face accessories.
+  auto color = [&](std::string_view k) { return ColorOf(t, k); };
+  if (Has(t, "cap")) {
+    p.push_back(Ellipsoid({0, cy + 0.9f * r, 0}, pc::Vec3{2.15f, 1.2f, 2.15f} * r, color("cap")));
+    p.push_back(Block({0, cy + 0.78f * r, 0.95f * r}, pc::Vec3{1.4f, 0.1f, 0.9f} * r, Shade(color("cap"), 0.85f)));
+  }
+  if (Has(t, "hardhat")) {
+    p.push_back(Ellipsoid({0, cy + 0.95f * r, 0}, pc::Vec3{2.3f, 1.35f, 2.3f} * r, color("hardhat")));
+    p.push_back(Disc({0, cy + 0.85f * r, 0.1f * r}, 1.35f * r, 0.1f * r, Shade(color("hardhat"), 0.9f)));
+  }
+  if (Has(t, "beanie")) {
+    p.push_back(Ellipsoid({0, cy + 0.95f * r, 0}, pc::Vec3{2.2f, 1.4f, 2.2f} * r, color("beanie")));
+    p.push_back(Disc({0, cy + 0.55f * r, 0}, 1.08f * r, 0.3f * r, Shade(color("beanie"), 0.8f)));
+    p.push_back(Ellipsoid({0, cy + 1.75f * r, 0}, pc::Vec3{0.5f, 0.5f, 0.5f} * r, pc::Color::White()));
+  }
+  if (Has(t, "hornhelmet")) {
+    p.push_back(Ellipsoid({0, cy + 0.85f * r, 0}, pc::Vec3{2.25f, 1.45f, 2.25f} * r, color("hornhelmet")));
+    p.push_back(Disc({0, cy + 0.45f * r, 0}, 1.1f * r, 0.2f * r, Shade(color("hornhelmet"), 0.75f)));
+    for (float s : {-1.0f, 1.0f})
+      p.push_back({pc::Mesh::Capsule(0.14f * r, 1.1f * r, 10),
+                   pc::Mat4::TRS({s * 1.05f * r, cy + 1.25f * r, 0}, pc::Quat::Euler(0, 0, s * -40.0f), {1, 1, 1}),
+                   pc::Color::Hex(0xf3ead2)});
+  }
+  if (Has(t, "chefhat")) {
+    p.push_back(Disc({0, cy + 1.5f * r, 0}, 0.9f * r, 1.1f * r, color("chefhat")));
+    p.push_back(Ellipsoid({0, cy + 2.2f * r, 0}, pc::Vec3{2.1f, 1.1f, 2.1f} * r, color("chefhat")));
+  }
+  if (Has(t, "tiara")) {
+    p.push_back(Block({0, cy + 1.05f * r, 0.45f * r}, pc::Vec3{1.2f, 0.12f, 0.12f} * r, color("tiara")));
+    for (float x : {-0.35f, 0.0f, 0.35f})
+      p.push_back(Ellipsoid({x * r, cy + 1.22f * r + (x == 0 ? 0.1f * r : 0), 0.45f * r}, pc::Vec3{0.18f, 0.28f, 0.12f} * r,
+                            color("tiara")));
+  }
+  if (Has(t, "headband")) p.push_back(Disc({0, cy + 0.62f * r, 0}, 1.04f * r, 0.24f * r, color("headband")));
+  if (Has(t, "earrings"))
+    for (float s : {-1.0f, 1.0f})
+      p.push_back(Ellipsoid({s * 1.0f * r, cy - 0.35f * r, 0}, pc::Vec3{0.16f, 0.16f, 0.16f} * r, color("earrings")));
+  if (Has(t, "beard")) {
+    p.push_back(Ellipsoid({0, cy - 0.55f * r, 0.5f * r}, pc::Vec3{1.75f, 1.2f, 1.1f} * r, color("beard")));
+    p.push_back(Block({0, cy - 0.2f * r, 0.98f * r}, pc::Vec3{0.7f, 0.14f, 0.14f} * r, color("beard")));
+  }
+  if (Has(t, "moustache"))
+    for (float s : {-1.0f, 1.0f})
+      p.push_back(Ellipsoid({s * 0.22f * r, cy - 0.22f * r, 1.02f * r}, pc::Vec3{0.5f, 0.16f, 0.14f} * r, color("moustache"),
+                            {0, 0, s * 12.0f}));
+  if (Has(t, "freckles"))
+    for (float s : {-1.0f, 1.0f})
+      for (int i = 0; i < 3; ++i)
+        p.push_back(Ellipsoid({s * (0.45f + 0.12f * i) * r, cy + (0.02f - 0.05f * i) * r, 0.86f * r},
+                              pc::Vec3{0.07f, 0.07f, 0.04f} * r, color("freckles")));
+  if (Has(t, "sunglasses")) {
+    for (float s : {-1.0f, 1.0f})
+      p.push_back(Block({s * 0.36f * r, cy + 0.28f * r, 1.0f * r}, pc::Vec3{0.55f, 0.32f, 0.08f} * r, color("sunglasses")));
+    p.push_back(Block({0, cy + 0.36f * r, 1.0f * r}, pc::Vec3{1.5f, 0.08f, 0.08f} * r, color("sunglasses")));
+  }
+  if (Has(t, "glasses")) {
+    for (float s : {-1.0f, 1.0f}) {
+      p.push_back(Disc({s * 0.36f * r, cy + 0.28f * r, 1.0f * r}, 0.26f * r, 0.05f * r, color("glasses"), {90, 0, 0}));
+      p.push_back(Disc({s * 0.36f * r, cy + 0.28f * r, 1.02f * r}, 0.2f * r, 0.05f * r, pc::Color::Hex(0xdff4ff), {90, 0, 0}));
+    }
+    p.push_back(Block({0, cy + 0.32f * r, 1.0f * r}, pc::Vec3{0.3f, 0.06f, 0.06f} * r, color("glasses")));
+  }
+  return p;
+}
+
+}  // namespace
+
+// --- Data ---
+
+CharacterTemplate LoadCharacterTemplate(const pc::DataNode& node) {
+  CharacterTemplate t;
+  t.id = node["id"].Int();
+  t.name = node["name"].String();
+  if (t.name.empty()) node["name"].Fail("must not be empty");
+  t.displayName = node["displayName"].String();
+  t.tablePosition = node["tablePosition"].Float();
+  if (!(t.tablePosition > 0.2f && t.tablePosition < 3.0f)) node["tablePosition"].Fail("must be between 0.2 and 3");
+  pc::DataNode placement = node["placement"];
+  t.position = ParseVec3(placement["position"]);
+  t.rotation = ParseVec3(placement["rotation"]);
+  pc::DataNode pr = node["proportions"];
+  t.proportions = {Proportion(pr, "height"), Proportion(pr, "shoulders"), Proportion(pr, "belly"),
+                   Proportion(pr, "head"),   Proportion(pr, "arms"),      Proportion(pr, "legs")};
+  pc::DataNode c = node["colors"];
+  t.colors = {ParseColor(c["skin"]), ParseColor(c["hair"]), ParseColor(c["shirt"]), ParseColor(c["pants"]),
+              ParseColor(c["shoes"])};
+  t.hair = node.String("hair", "short");
+  if (std::find(kHairStyles.begin(), kHairStyles.end(), t.hair) == kHairStyles.end()) node["hair"].Fail("unknown hair style");
+  if (node.Has("accessories")) {
+    pc::DataNode list = node["accessories"];
+    for (size_t i = 0; i < list.Size(); ++i) {
+      pc::DataNode a = list[i];
+      std::string kind = a["kind"].String();
+      if (std::find(kAccessoryKinds.begin(), kAccessoryKinds.end(), kind) == kAccessoryKinds.end())
+        a["kind"].Fail("unknown accessory \"" + kind + "\"");
+      t.accessories.push_back({kind, ParseColor(a["color"])});
+    }
+  }
+  return t;
+}
+
+std::shared_ptr<const pc::AnimatorController> LoadFighterController(pc::Storage& storage, const std::string& path) {
+  std::string error;
+  std::optional<std::string> text = storage.ReadFile(path, &error);
+  if (!text) throw pc::DataError(path, "", "cannot read: " + error);
+  try {
+    pc::AnimationLibrary lib = pc::LoadAnimationLibraryText(*text, path);
+    auto it = lib.controllers.find("fighter");
+    if (it == lib.controllers.end()) throw pc::DataError(path, "controllers.fighter", "missing");
+    return it->second;
+  } catch (const pc::AnimationDataError& e) {
+    throw pc::DataError(path, "", e.what());
+  }
+}
+
+pc::HumanoidProportions FighterProportions(const CharacterTemplate::Proportions& in) {
+  const float k = kScale;
+  // Height tells at a glance but is damped: every pairing must still reach
+  // across the table to the other's cheek.
+  CharacterTemplate::Proportions t = in;
+  t.height = 1 + 0.5f * (in.height - 1);
+  pc::HumanoidProportions p;
+  p.upperLegLength = 0.44f * k * t.legs * t.height;
+  p.lowerLegLength = 0.43f * k * t.legs * t.height;
+  p.footLength = 0.24f * k;
+  // Hips sit where the legs put them, feet flat on the ground at the origin.
+  p.hipHeight = p.upperLegLength + p.lowerLegLength + 0.05f + 0.07f * k;
+  p.spineLength = 0.5f * k * t.height;
+  p.neckLength = 0.1f * k;
+  p.headRadius = 0.15f * k * t.head;
+  p.shoulderWidth = 0.4f * k * t.shoulders;
+  p.hipWidth = 0.22f * k * std::sqrt(t.belly);
+  // Long cartoon arms: the slap has to cross the table.
+  p.upperArmLength = 0.40f * k * t.arms * t.height;
+  p.lowerArmLength = 0.38f * k * t.arms * t.height;
+  p.handLength = 0.17f * k;
+  p.limbRadius = 0.055f * k * std::sqrt(t.shoulders);
+  p.mass = 75 * t.height * t.belly;
+  return p;
+}
+
+// --- The fighter ---
+
+pc::SceneObject& BuildFighter(pc::World& world, pc::Transform* parent, const CharacterTemplate& t,
+                              const std::shared_ptr<const pc::AnimatorController>& controller) {
+  const pc::HumanoidProportions p = FighterProportions(t.proportions);
+  const float k = kScale;
+
+  pc::SceneObject& root = world.CreateObject(t.name, parent);
+  pc::SceneObject& playerObj = world.CreateObject("Player", &root.transform());
+  world.CreateObject("Behaviours", &root.transform());
+  pc::SkeletonDef skeleton = pc::MakeHumanoidSkeleton(p);
+  for (pc::BoneDef& b : skeleton.bones) {
+    // Shoulders rest half raised: the puppet's joint limits centre on the rest
+    // pose, and a slap swings the arm up to head height.
+    if (b.name == "RightUpperArm") b.localRotation = pc::Quat::Euler(0, 0, 45);
+    if (b.name == "LeftUpperArm") b.localRotation = pc::Quat::Euler(0, 0, -45);
+  }
+  pc::Transform& hips = pc::BuildSkeleton(world, playerObj.transform(), skeleton);
+  pc::Skeleton bones(hips);
+  auto& animator = playerObj.AddComponent<pc::Animator>(controller, pc::Animator::UpdateMode::AnimatePhysics);
+
+  // --- The visible body, one merged mesh per bone ---
+  const auto& c = t.colors;
+  const float r = p.limbRadius, s = p.spineLength, belly = t.proportions.belly;
+  AddVisual(world, *bones.Find("Hips"), {Block({0, 0.02f * k, 0}, {p.hipWidth + 2.8f * r, 0.26f * k, 0.24f * k * belly}, c.pants)});
+  AddVisual(world, *bones.Find("Spine"),
+            {Block({0, 0.15f * s, 0}, {p.shoulderWidth * 0.85f, 0.42f * s, 0.26f * k * belly}, c.shirt),
+             Ellipsoid({0, 0.1f * s, 0.06f * k * belly}, pc::Vec3{p.shoulderWidth * 0.8f, 0.45f * s, 0.3f * k * belly}, c.shirt)});
+  std::vector<Part> chest{Block({0, 0.2f * s, 0}, {p.shoulderWidth * 1.02f, 0.5f * s, 0.25f * k * std::sqrt(belly)}, c.shirt)};
+  if (Has(t, "dogtags")) chest.push_back(Block({0, 0.2f * s, 0.14f * k}, {0.06f * k, 0.09f * k, 0.02f * k}, ColorOf(t, "dogtags")));
+  AddVisual(world, *bones.Find("Chest"), chest);
+  std::vector<Part> neck{Disc({0, 0.5f * p.neckLength, 0}, 0.55f * p.headRadius, p.neckLength * 1.6f, c.skin)};
+  if (Has(t, "pearls"))
+    for (int i = 0; i < 10; ++i) {
+      float a = i * 0.628f;
+      neck.push_back(Ellipsoid({std::sin(a) * 0.6f * p.headRadius, 0, std::cos(a) * 0.6f * p.headRadius},
+                               pc::Vec3{0.07f, 0.07f, 0.07f} * k, ColorOf(t, "pearls")));
+    }
+  if (Has(t, "neckerchief")) neck.push_back(Disc({0, 0.2f * p.neckLength, 0}, 0.62f * p.headRadius, 0.5f * p.neckLength, ColorOf(t, "neckerchief")));
+  AddVisual(world, *bones.Find("Neck"), neck);
+  AddVisual(world, *bones.Find("Head"), HeadParts(t, p.headRadius));
+  const pc::Color handColor = Has(t, "gloves") ? ColorOf(t, "gloves") : c.skin;
+  const float handSize = Has(t, "gloves") ? 1.35f : 1.0f;
+  for (const char* side : {"Left", "Right"}) {
+    std::string L = side;
+    AddVisual(world, *bones.Find(L + "UpperArm"), {Limb(p.upperArmLength, 1.15f * r, c.shirt)});
+    AddVisual(world, *bones.Find(L + "LowerArm"), {Limb(p.lowerArmLength, 0.92f * r, c.skin)});
+    AddVisual(world, *bones.Find(L + "Hand"),
+              {Ellipsoid({0, -0.45f * p.handLength, 0}, pc::Vec3{1.0f * r, p.handLength, 1.9f * r} * handSize, handColor)});
+    AddVisual(world, *bones.Find(L + "UpperLeg"), {Limb(p.upperLegLength, 1.55f * r, c.pants)});
+    AddVisual(world, *bones.Find(L + "LowerLeg"), {Limb(p.lowerLegLength, 1.3f * r, c.pants)});
+    AddVisual(world, *bones.Find(L + "Foot"),
+              {Block({0, -0.035f * k, 0.3f * p.footLength}, {2.3f * r, 0.09f * k, p.footLength * 1.1f}, c.shoes)});
+  }
+
+  // The power-hit aura, around the slapping hand.
+  pc::SceneObject& aura = world.CreateObject("SlapEffect", bones.Find("RightHand"));
+  aura.transform().SetLocalPosition({0, -0.5f * p.handLength, 0});
+  auto& slapEffect = aura.AddComponent<pc::ParticleSystem>(pc::ParticleSystemDef{
+      .emissionRate = 60, .startLifetime = {0.35f, 0.6f}, .startSpeed = {0.4f, 0.9f}, .startSize = {0.12f, 0.3f},
+      .startColors = {pc::Color::Hex(0xffe14d), pc::Color::Hex(0x7fe9ff)}, .sizeEnd = 0.2f,
+      .shape = pc::ParticleSystemDef::Shape::Sphere, .shapeRadius = 0.25f, .outwards = false});
+
+  // --- The puppet: bodies that follow the bones and fly at a knock-out ---
+  pc::PuppetDef def = pc::MakeHumanoidPuppet(p);
+  def.stiffness = 20;  // a fast slap needs a firm arm
+  for (pc::MuscleDef& m : def.muscles) {
+    // The rig's fixed sizes are for a person; ours is bigger.
+    if (m.bone == "Hips") {
+      m.size.y *= k;
+      m.size.z *= k * belly;
+      m.center.y *= k;
+    } else if (m.bone == "Chest") {
+      m.size.z *= k * std::sqrt(belly);
+    } else if (m.bone == "LeftFoot" || m.bone == "RightFoot") {
+      m.size.y *= k;
+      m.center.y *= k;
+    } else if (m.bone == "RightHand") {
+      m.tag = "Hand";
+    } else if (m.bone == "Head") {
+      m.tag = "Head";
+    }
+  }
+  pc::SceneObject& puppetObj = world.CreateObject("PuppetMaster", &root.transform());
+  auto& puppet = puppetObj.AddComponent<pc::Puppet>(std::move(def), hips, &animator);
+
+  pc::SceneObject* headMuscle = puppet.MuscleFor("Head");
+  auto* capsule = headMuscle ? headMuscle->GetComponent<pc::CapsuleCollider>() : nullptr;
+  if (!capsule) throw std::logic_error("fighter rig has no head capsule");
+  // A trigger a little larger than the head meets the floor when it lands.
+  headMuscle->AddComponent<pc::SphereCollider>(pc::SphereCollider::Def{
+      .radius = p.headRadius * 1.25f, .center = capsule->Center(), .isTrigger = true});
+  // The sweet spot on the cheek the right hand reaches (the head's left, facing the slapper).
+  pc::SceneObject& hitSpot = world.CreateObject("HitSpot", &headMuscle->transform());
+  hitSpot.transform().SetLocalPosition(capsule->Center() + pc::Vec3{-0.55f * p.headRadius, -0.15f * p.headRadius, 0.75f * p.headRadius});
+  auto& head = headMuscle->AddComponent<Head>(*capsule, hitSpot.transform());
+
+  playerObj.AddComponent<Character>(
+      Character::Def{.id = t.id, .characterName = t.displayName, .tablePosition = t.tablePosition},
+      puppet, head, &slapEffect);
+  return root;
+}
+
+std::vector<CharacterTemplate> RegisterCharacterTemplates(pc::Resources& resources, pc::Storage& storage,
+                                                          const std::vector<CharacterProfile>& catalogue,
+                                                          const std::string& charactersDir,
+                                                          std::shared_ptr<const pc::AnimatorController> controller) {
+  std::vector<CharacterTemplate> out;
+  for (const CharacterProfile& profile : catalogue) {
+    const std::string path = charactersDir + "/" + profile.name + ".json";
+    std::string error;
+    std::optional<std::string> text = storage.ReadFile(path, &error);
+    if (!text) throw pc::DataError(path, "", "cannot read character template: " + error);
+    std::optional<pc::Json> json = pc::ParseJsonLimited(*text, {}, &error);
+    if (!json) throw pc::DataError(path, "", error);
+    CharacterTemplate t = LoadCharacterTemplate(pc::DataNode(&*json, path, ""));
+    if (t.name != profile.name) pc::DataNode(&*json, path, "")["name"].Fail("must be \"" + profile.name + "\"");
+    if (t.id != profile.id)
+      pc::DataNode(&*json, path, "")["id"].Fail("catalogue gives id " + std::to_string(profile.id));
+    resources.RegisterTemplate("Characters/" + t.name, [t, controller](pc::World& world, pc::Transform* parent) -> pc::SceneObject& {
+      pc::SceneObject& root = BuildFighter(world, parent, t, controller);
+      root.transform().SetLocalPosition(t.position);
+      root.transform().SetLocalEulerAngles(t.rotation);
+      return root;
+    });
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+}  // namespace game

@@ -1,0 +1,323 @@
+// The slap exchange: turns, the slap itself, what a landed slap does, the
+// knock-outs, and the hand-over of the turn after every rebuild.
+#include <string>
+
+#include "game/combat/ai_manager.h"
+#include "game/combat/power_manager.h"
+#include "game/match/character.h"
+#include "game/match/fighter_rules.h"
+#include "game/match/game_manager.h"
+#include "game/match/head.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/haptic_manager.h"
+#include "game/presentation/slow_motion.h"
+#include "game/presentation/smooth_follow2.h"
+#include "game/presentation/table.h"
+#include "game/progression/level_manager.h"
+#include "game/shared/numeric.h"
+#include "game/ui/ui_manager.h"
+#include "platform/trace.h"
+
+namespace game {
+
+namespace {
+
+using HitType = GameManager::HitType;
+using HitForce = GameManager::HitForce;
+using Clip = game::AudioManager::ClipName;
+
+const char* HitTypeName(HitType t) {
+  switch (t) {
+    case HitType::PERFECT: return "PERFECT";
+    case HitType::GREAT: return "GREAT";
+    case HitType::GOOD: return "GOOD";
+    case HitType::NONE: return "NONE";
+    case HitType::POWER_SLAP: return "POWER_SLAP";
+    case HitType::ONE_SLAP: return "ONE_SLAP";
+  }
+  return "NONE";
+}
+
+const char* HitForceName(HitForce f) {
+  switch (f) {
+    case HitForce::LOW: return "LOW";
+    case HitForce::MEDIUM: return "MEDIUM";
+    case HitForce::HIGH: return "HIGH";
+    case HitForce::KILL: return "KILL";
+  }
+  return "LOW";
+}
+
+const char* ResultName(GameManager::Result r) {
+  switch (r) {
+    case GameManager::Result::SUCCESS: return "SUCCESS";
+    case GameManager::Result::FAILED: return "FAILED";
+    case GameManager::Result::CHAMPIONSHIP: return "CHAMPIONSHIP";
+  }
+  return "";
+}
+
+/// The slap sound of a grade; none for a miss or anything unknown.
+std::optional<Clip> SlapClip(HitType t) {
+  switch (t) {
+    case HitType::PERFECT:
+    case HitType::POWER_SLAP:
+    case HitType::ONE_SLAP: return Clip::SLAP_PERFECT;
+    case HitType::GREAT: return Clip::SLAP_GREAT;
+    case HitType::GOOD: return Clip::SLAP_OKAY;
+    default: return std::nullopt;
+  }
+}
+
+/// What the in-match screen shows when the opponent's slap lands.
+const char* Compliment(HitType t) {
+  switch (t) {
+    case HitType::PERFECT: return "PERFECT!";
+    case HitType::GREAT: return "GREAT!";
+    case HitType::GOOD: return "GOOD!";
+    default: return "MISS!";
+  }
+}
+
+void TraceSlap(const char* by, HitType type, HitForce force, int32_t damage, int32_t hp) {
+  pc::TraceEvent("slap", {{"by", by}, {"hitType", HitTypeName(type)}, {"hitForce", HitForceName(force)},
+                          {"damage", damage}, {"hp", hp}});
+}
+
+}  // namespace
+
+// --- Turns ---
+
+void GameManager::PlayBendAnimation() {
+  if (phase_ != Phase::Exchange) SetPhase(Phase::Exchange);
+  if (myturn_) {
+    if (Character* o = opponent()) o->PlayAnimation(Character::CharacterAnimation::BEND);
+    StartCoroutine(SwitchCamera(CameraView::PLAYER, 1));
+  } else {
+    Character* p = player();
+    if (scene_.table && p) scene_.table->SetTablePosition(p->TablePosition());
+    StartCoroutine(SwitchCamera(CameraView::OPPONENT, 1));
+    if (p) p->PlayAnimation(Character::CharacterAnimation::BEND);
+  }
+}
+
+void GameManager::Hit(HitForce hitForce, float hitSpotDistance, bool slowMotionOn) {
+  if (!myturn_) {
+    // The opponent's slap lands with the force of the player's last one.
+    if (Character* o = opponent()) o->PlayAnimation(Character::CharacterAnimation::PERFECT_HIT);
+    return;
+  }
+  slowMotionOn_ = slowMotionOn;
+  if (Character* p = player()) p->PlayAnimation(Character::CharacterAnimation::PERFECT_HIT);
+  StartCoroutine(SwitchCamera(CameraView::FRONT, 0.6f));
+  if (Character* o = opponent()) o->hitSpotDistance = hitSpotDistance;
+  hitForce_ = hitForce;
+}
+
+void GameManager::Miss() {
+  StartCoroutine(SwitchCamera(CameraView::FRONT, 0.6f));
+  world().DelayedCall(2, [self = RefAs<GameManager>()] {
+    if (GameManager* gm = self.Get()) gm->ResetPlayers(false, false);
+  });
+}
+
+void GameManager::PlayOpponentHit() {
+  if (phase_ != Phase::Exchange) SetPhase(Phase::Exchange);
+  StartCoroutine("ProcessOpponent", ProcessOpponent());
+}
+
+pc::Routine GameManager::ProcessOpponent() {
+  PlayBendAnimation();
+  co_await pc::WaitForSeconds(1);
+  Hit(HitForce::MEDIUM, 0, false);
+}
+
+bool GameManager::PauseOpponentHit() {
+  if (!opponentTurnCall_.IsActive()) return false;
+  opponentTurnCall_.Kill();
+  return true;
+}
+
+void GameManager::ResumeOpponentHit() {
+  Character* p = player();
+  if (p && p->shieldOn) PlayShieldEffect();
+  world().DelayedCall(1, [self = RefAs<GameManager>()] {
+    if (GameManager* gm = self.Get()) gm->PlayOpponentHit();
+  });
+}
+
+void GameManager::ResumeOpponentHitWithoutShield() {
+  // A helmet that was never earned (video closed early, notice dismissed):
+  // the turn goes on as after the reward, only without the shield.
+  if (Character* p = player()) p->shieldOn = false;
+  ResumeOpponentHit();
+}
+
+// --- A hand has touched a head ---
+
+void GameManager::OnHitHead() {
+  Character* p = player();
+  Character* o = opponent();
+  if (!p || !o) return;
+  if (myturn_)
+    OnPlayerSlapLanded(*p, *o);
+  else
+    OnOpponentSlapLanded(*p, *o);
+}
+
+void GameManager::OnPlayerSlapLanded(Character& p, Character& o) {
+  if (pc::Puppet* puppet = o.Puppet()) puppet->SetPinWeight(fighter_rules::PinWeight(hitForce_));
+  p.slapped = true;
+
+  const int32_t d = scene_.powerManager->PlayerSlapDamage(hitType_, playerData_.PowerLevel(), o.CurrentHp());
+  if (auto clip = SlapClip(hitType_); clip && scene_.audioManager) scene_.audioManager->PlayClip(*clip);
+  o.SetCurrentHp(o.CurrentHp() - d);
+  o.SetHpBeforeDeath(o.CurrentHp());
+  TraceSlap("player", hitType_, hitForce_, d, o.CurrentHp());
+
+  if (!fighter_rules::IsKnockOut(o.CurrentHp())) {
+    world().DelayedCall(1, [self = RefAs<GameManager>()] {
+      if (GameManager* gm = self.Get()) gm->ResetPlayers(false, false);
+    });
+    playerData_.SetPerfectHitCount(0);
+  } else {
+    KnockOutOpponent(p, o);
+  }
+  if (d >= 1) ShowDamage(d, true);
+  Save();
+  RefreshGameProgress(scene_.aiManager->aiHealthLevel());
+}
+
+void GameManager::KnockOutOpponent(Character& p, Character& o) {
+  o.fly = true;
+  Head* head = o.Head();
+  if (head) head->SetFlying(true);
+  scene_.uiManager->distText.active = true;
+  scene_.uiManager->distImg.active = true;
+
+  world().DelayedCall(0.25f, [self = RefAs<GameManager>()] {
+    GameManager* gm = self.Get();
+    if (!gm) return;
+    if (gm->scene_.audioManager) gm->scene_.audioManager->PlayEffects(Clip::FLY);
+    gm->CheerCrowd();
+  });
+  world().DelayedCall(0.2f, [self = RefAs<GameManager>(), headRef = head ? head->RefAs<Head>() : pc::Ref<Head>{}] {
+    GameManager* gm = self.Get();
+    if (!gm) return;
+    if (gm->slowMotionOn_ && gm->scene_.slowMotion) gm->scene_.slowMotion->Apply([gm] { gm->SlowMotionEnd(); });
+    if (game::SmoothFollow2* follow = gm->scene_.smoothFollow2) {
+      follow->SetFollowBehind(true);
+      if (Head* h = headRef.Get()) follow->SetTarget(&h->transform());
+    }
+  });
+
+  o.SetCurrentHp(0);
+  o.Kill();
+  const Level* level = scene_.levelManager->currentLevel();
+  completedLevel_ = level ? level->id : 0;
+  CalculateRoundPoints(hitType_, completedLevel_);
+  scene_.levelManager->NextLevel();
+  // The streak looks at the round before this one: result is not yet updated.
+  if (fighter_rules::WinStreakGrows(winStreak_, result_, playerData_.Tutorial())) ++currentWinStreak_;
+  if (playerData_.Tutorial()) playerData_.SetTutorial(false);
+  Save();
+  result_ = fighter_rules::WinResult(completedLevel_);
+  playerData_.SetPerfectHitCount(fighter_rules::PerfectHitCountAfterKnockOut(playerData_.PerfectHitCount(), hitType_));
+  if (p.powerHit) p.powerHit = false;
+  pc::TraceEvent("ko", {{"who", "opponent"}, {"completedLevel", completedLevel_}, {"result", ResultName(result_)}});
+  SetPhase(Phase::RoundWon);
+}
+
+void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
+  o.slapped = true;
+  if (pc::Puppet* puppet = p.Puppet()) puppet->SetPinWeight(fighter_rules::PinWeight(hitForce_));
+  ++o.hitsCount;
+
+  const HitType grade = scene_.aiManager->HitType();
+  p.SetHpBeforeDeath(p.CurrentHp());
+  int32_t d = scene_.powerManager->OpponentSlapDamage(grade, scene_.aiManager->aiPowerLevel(), false);
+  ShowCompliment(Compliment(grade));
+  if (scene_.audioManager) scene_.audioManager->PlayClip(SlapClip(grade).value_or(Clip::SLAP_MISS));
+  if (grade != HitType::PERFECT && grade != HitType::GREAT && grade != HitType::GOOD) {
+    if (Head* head = p.Head()) head->EnableCollider(false);
+    HapticManager::HapticFailure();
+  }
+  if (p.shieldOn) d = TruncToInt(static_cast<float>(d) * 0.5f);
+  p.SetCurrentHp(p.CurrentHp() - d);
+  if (d >= 1) ShowDamage(d, false);
+  TraceSlap("opponent", grade, hitForce_, d, p.CurrentHp());
+
+  if (!fighter_rules::IsKnockOut(p.CurrentHp())) {
+    world().DelayedCall(1, [self = RefAs<GameManager>()] {
+      if (GameManager* gm = self.Get()) gm->ResetPlayers(false, false);
+    });
+  } else {
+    p.SetCurrentHp(0);
+    p.fly = true;
+    result_ = Result::FAILED;
+    p.Kill();
+    o.PlayAnimation(Character::CharacterAnimation::WIN);
+    world().DelayedCall(0.25f, [self = RefAs<GameManager>()] {
+      GameManager* gm = self.Get();
+      if (gm && gm->scene_.audioManager) gm->scene_.audioManager->PlayEffects(Clip::FLY);
+    });
+    world().DelayedCall(2, [self = RefAs<GameManager>()] {
+      GameManager* gm = self.Get();
+      if (!gm) return;
+      if (gm->scene_.audioManager) gm->scene_.audioManager->PlayClip(Clip::PLAYER_KO);
+      gm->scene_.uiManager->SwitchScreen(game::UIManager::Screen::LEVEL_COMPLETE_PANEL);
+    });
+    pc::TraceEvent("ko", {{"who", "player"}, {"completedLevel", completedLevel_}, {"result", ResultName(result_)}});
+    SetPhase(Phase::RoundLost);
+  }
+  RefreshGameProgress(scene_.aiManager->aiHealthLevel());
+}
+
+// --- After every rebuild ---
+
+void GameManager::HandOverTurn(bool hardReset, bool oneSlapReward) {
+  if (myturn_) {
+    EnableCrossHair(false);
+    ShowBoostButtons(false, true);
+    myturn_ = false;
+    opponentTurnCall_.Kill();
+    opponentTurnCall_ = world().DelayedCall(OppTurnDelay(), [self = RefAs<GameManager>()] {
+      GameManager* gm = self.Get();
+      if (!gm) return;
+      gm->ShowBoostButtons(false, false);
+      gm->PlayOpponentHit();
+    });
+  } else {
+    myturn_ = true;
+    if (hardReset || oneSlapReward) {
+      ResetUI(hardReset);
+      SetPhase(Phase::WaitingForFirstTap);
+    } else {
+      PlayBendAnimation();
+    }
+  }
+  RefreshGameProgress(scene_.aiManager->aiHealthLevel());
+  StartCoroutine(SwitchCamera(CameraView::FRONT, 0));
+}
+
+}  // namespace game
+
+namespace game {
+
+// --- The in-match screen's side of the exchange ---
+// The in-match screen (crosshair, boost buttons, compliments, damage numbers)
+// is built with the timing meter; until it is there these calls have nothing
+// to show on, and the exchange runs the same without them.
+
+void GameManager::EnableCrossHair(bool /*enable*/) {}
+void GameManager::ShowBoostButtons(bool /*powerSlap*/, bool /*shield*/) {}
+void GameManager::ResetUI(bool /*hardReset*/) {}
+void GameManager::ShowCompliment(const char* /*text*/) {}
+void GameManager::ShowDamage(int32_t /*damage*/, bool /*opponent*/) {}
+
+float GameManager::OppTurnDelay() const {
+  // The ad manager's tuned delay; two seconds unless remote tuning says otherwise.
+  return 2.0f;
+}
+
+}  // namespace game

@@ -1,0 +1,67 @@
+#include "game/match/head.h"
+
+#include "game/match/fighter_rules.h"
+#include "game/match/game_manager.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/haptic_manager.h"
+#include "game/shared/numeric.h"
+
+namespace game {
+
+Head::Head(pc::CapsuleCollider& capsule, pc::Transform& hitSpot)
+    : capsule_(capsule.RefAs<pc::CapsuleCollider>()), hitSpot_(hitSpot.object().GetRef()) {}
+
+pc::Transform* Head::HitSpotTransform() const {
+  pc::SceneObject* o = hitSpot_.Get();
+  return o ? &o->transform() : nullptr;
+}
+
+pc::Vec3 Head::HitSpot() const {
+  pc::Transform* t = HitSpotTransform();
+  return t ? t->Position() : transform().Position();
+}
+
+void Head::EnableCollider(bool enabled) {
+  if (pc::CapsuleCollider* c = capsule_.Get()) c->SetEnabled(enabled);
+}
+
+void Head::DestroyShield() {
+  if (pc::ParticleSystem* ps = shieldEffectPS_.Get()) world().Destroy(ps->gameObject());
+  shieldEffectPS_ = nullptr;
+}
+
+int32_t Head::FlyingDistance(pc::Vec3 standPosition) {
+  if (flying_) distanceThrown = fighter_rules::DisplayDistance(pc::Vec3::Distance(standPosition, transform().Position()));
+  return TruncToInt(distanceThrown);
+}
+
+void Head::OnCollisionEnter(const pc::Collision& collision) {
+  if (hit || !collision.gameObject().CompareTag("Hand")) return;
+  hit = true;
+  HapticManager::HaptickHeavy();
+  onHeadHitEvent.Invoke();
+}
+
+void Head::OnTriggerEnter(pc::Collider& other) {
+  // Only the first landing counts; a head bouncing along the floor re-enters.
+  if (landed_ || !other.gameObject().CompareTag("Floor")) return;
+  landed_ = true;
+  EnableCollider(false);
+  GameManager* director = GameManager::Instance();
+  if (!playerHead_ && director) {
+    world().DelayedCall(0.5f, [self = RefAs<Head>()] {
+      Head* head = self.Get();
+      GameManager* gm = GameManager::Instance();
+      if (!head || !gm) return;
+      head->flying_ = false;
+      gm->ShowRuler(head->transform().Position(), TruncToInt(head->distanceThrown));
+    });
+  }
+  if (director && director->AudioManager()) director->AudioManager()->PlayClip(AudioManager::ClipName::SLAP_OKAY);
+}
+
+void Head::Update() {
+  if (pc::ParticleSystem* ps = shieldEffectPS_.Get()) ps->transform().SetPosition(transform().Position());
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+// A fighter's head: the target of the other fighter's hand and of the timing
+// meter's aim, and after a knock-out the thing whose flight is measured.
+// Lives on the head's physics body (its solid capsule takes the hand, a
+// trigger around it meets the floor).
+#include <cstdint>
+
+#include "platform/math.h"
+#include "platform/physics.h"
+#include "platform/ref.h"
+#include "platform/rendering.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace game {
+
+class Head : public pc::Component, public pc::ContactHandler {
+ public:
+  /// `capsule`: the head's solid collider; `hitSpot`: the sweet spot on the
+  /// cheek. Both belong to the fighter and must outlive the head (they do:
+  /// the whole fighter is destroyed at once).
+  Head(pc::CapsuleCollider& capsule, pc::Transform& hitSpot);
+
+  /// World position of the sweet spot the meter aims at.
+  pc::Vec3 HitSpot() const;
+  pc::Transform* HitSpotTransform() const;
+  pc::CapsuleCollider* Capsule() const { return capsule_.Get(); }
+
+  /// Raised once, the first time a hand touches this head.
+  pc::UiEvent<> onHeadHitEvent;
+  /// The head has been touched by a hand (guards the event).
+  bool hit = false;
+  /// Knock-out distance in display units, updated while flying.
+  float distanceThrown = 0;
+
+  bool flying() const { return flying_; }
+  void SetFlying(bool v) { flying_ = v; }
+  bool playerHead() const { return playerHead_; }
+  void SetPlayerHead(bool v) { playerHead_ = v; }
+  pc::ParticleSystem* shieldEffectPS() const { return shieldEffectPS_.Get(); }
+  void SetShieldEffectPS(pc::ParticleSystem* ps) { shieldEffectPS_ = ps ? ps->RefAs<pc::ParticleSystem>() : nullptr; }
+
+  void Init(bool playerHead) { playerHead_ = playerHead; }
+  /// Switches the solid capsule (the hand and the meter's ray pass through when off).
+  void EnableCollider(bool enabled);
+  /// Destroys the helmet effect's object, if any.
+  void DestroyShield();
+  /// While flying: distance from `standPosition` to the head × 5, stored and
+  /// returned cut to an integer; otherwise the stored distance, cut.
+  int32_t FlyingDistance(pc::Vec3 standPosition);
+
+  void OnCollisionEnter(const pc::Collision& collision) override;
+  void OnTriggerEnter(pc::Collider& other) override;
+  void Update() override;
+
+ private:
+  pc::Ref<pc::CapsuleCollider> capsule_;
+  pc::Ref<pc::SceneObject> hitSpot_;
+  pc::Ref<pc::ParticleSystem> shieldEffectPS_;
+  bool flying_ = false;
+  bool playerHead_ = false;
+  bool landed_ = false;
+};
+
+}  // namespace game
