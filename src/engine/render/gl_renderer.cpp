@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
+#include "engine/render/gl_gpu_cache.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/png_file.h"
 #include "platform/log.h"
@@ -16,28 +16,10 @@
 namespace pc {
 namespace {
 
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  uint64_t version = 0;
-  GLsizei indexCount = 0;
-};
-
-struct GpuTexture {
-  GLuint tex = 0;
-  uint64_t version = 0;
-};
-
-struct GpuTarget {
-  GLuint fbo = 0, color = 0, depth = 0;
-  uint64_t version = 0;
-  int width = 0, height = 0;
-};
-
-/// Per-instance data of the mesh pipeline: model matrix columns and colour.
-struct Instance {
-  float model[16];
-  float color[4];
-};
+using gl::GpuCache;
+using gl::GpuMesh;
+using gl::GpuTarget;
+using gl::Instance;
 
 struct ParticleVertex {
   Vec3 position;
@@ -85,13 +67,6 @@ std::shared_ptr<Mesh> SkyDome() {
   return dome;
 }
 
-void DeleteTarget(GpuTarget& t) {
-  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-  if (t.color) glDeleteTextures(1, &t.color);
-  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-  t = {};
-}
-
 void SetBlend(Material::Blend blend) {
   switch (blend) {
     case Material::Blend::Opaque:
@@ -129,11 +104,8 @@ struct GlRenderer::Impl {
     GLint screen, texture;
   } ui;
 
-  std::unordered_map<uint64_t, GpuMesh> meshes;
-  std::unordered_map<uint64_t, std::pair<uint64_t, uint64_t>> geometryKeys;  // mesh id -> (version, key)
-  std::unordered_map<uint64_t, GpuTexture> textures;
-  std::unordered_map<uint64_t, GpuTarget> targets;
-  GpuTarget frame;
+  std::unique_ptr<GpuCache> cache;
+  GpuTarget frame;  // the offscreen frame every screen camera and the UI draw into
   GLuint instanceVbo = 0, particleVao = 0, particleVbo = 0, particleIbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, emptyVao = 0, white = 0;
   std::shared_ptr<Mesh> blobQuad = Mesh::Plane(1, 1);
@@ -152,14 +124,8 @@ struct GlRenderer::Impl {
   std::vector<uint32_t> particleIdx;
 
   ~Impl() {
-    for (auto& [id, m] : meshes) {
-      glDeleteVertexArrays(1, &m.vao);
-      glDeleteBuffers(1, &m.vbo);
-      glDeleteBuffers(1, &m.ibo);
-    }
-    for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
-    for (auto& [id, t] : targets) DeleteTarget(t);
-    DeleteTarget(frame);
+    cache.reset();
+    GpuCache::DeleteTarget(frame);
     GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, uiVbo, uiIbo};
     glDeleteBuffers(5, buffers);
     GLuint vaos[] = {particleVao, uiVao, emptyVao};
@@ -170,149 +136,9 @@ struct GlRenderer::Impl {
 
   // --- GPU copies of engine objects ---
 
-  /// Meshes with the same triangles share a batch even when built separately
-  /// (every fighter makes its own spheres), so they still cost one draw.
-  uint64_t GeometryKey(const Mesh& mesh) {
-    auto& [version, key] = geometryKeys[mesh.Id()];
-    if (version == mesh.Version()) return key;
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    auto mix = [&h](const void* data, size_t n) {
-      auto* p = static_cast<const uint8_t*>(data);
-      for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    size_t counts[2] = {mesh.vertices.size(), mesh.indices.size()};
-    mix(counts, sizeof counts);
-    mix(mesh.vertices.data(), mesh.vertices.size() * sizeof(MeshVertex));
-    mix(mesh.indices.data(), mesh.indices.size() * sizeof(uint32_t));
-    version = mesh.Version();
-    key = h;
-    return key;
-  }
-
-  GpuMesh& Upload(const Mesh& mesh) {
-    GpuMesh& g = meshes[mesh.Id()];
-    if (g.version == mesh.Version()) return g;
-    if (!g.vao) {
-      glGenVertexArrays(1, &g.vao);
-      glGenBuffers(1, &g.vbo);
-      glGenBuffers(1, &g.ibo);
-      glBindVertexArray(g.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-      glEnableVertexAttribArray(gl::kPosition);
-      glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-      glEnableVertexAttribArray(gl::kNormal);
-      glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-      glEnableVertexAttribArray(gl::kColor);
-      glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                            reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-      for (GLuint i = 0; i < 5; ++i) {
-        glEnableVertexAttribArray(gl::kModel0 + i);
-        glVertexAttribDivisor(gl::kModel0 + i, 1);
-      }
-    }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex), mesh.vertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t), mesh.indices.data(), GL_STATIC_DRAW);
-    g.indexCount = static_cast<GLsizei>(mesh.indices.size() / 3 * 3);
-    // An index past the last vertex would make the driver read beyond the
-    // buffer: such a mesh is not drawn (and said so once).
-    const size_t vertexCount = mesh.vertices.size();
-    if (std::any_of(mesh.indices.begin(), mesh.indices.end(), [&](uint32_t i) { return i >= vertexCount; })) {
-      Log("Renderer: mesh " + std::to_string(mesh.Id()) + " has indices past its " + std::to_string(vertexCount) +
-          " vertices; not drawn");
-      g.indexCount = 0;
-    }
-    g.version = mesh.Version();
-    return g;
-  }
-
-  GLuint Upload(const Texture& tex) {
-    GpuTexture& g = textures[tex.Id()];
-    if (g.version == tex.Version()) return g.tex;
-    if (!g.tex) glGenTextures(1, &g.tex);
-    glBindTexture(GL_TEXTURE_2D, g.tex);
-    // Our pictures are stored top row first; GL wants the bottom row first.
-    const int w = tex.Width(), h = tex.Height();
-    std::vector<uint8_t> flipped(tex.Pixels().size());
-    for (int y = 0; y < h; ++y)
-      std::copy_n(&tex.Pixels()[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &flipped[static_cast<size_t>(y) * w * 4]);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    GLint filter = tex.FilterMode() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    g.version = tex.Version();
-    return g.tex;
-  }
-
-  static bool BuildTarget(GpuTarget& t, int w, int h, bool depth) {
-    DeleteTarget(t);
-    glGenTextures(1, &t.color);
-    glBindTexture(GL_TEXTURE_2D, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-    if (depth) {
-      glGenRenderbuffers(1, &t.depth);
-      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    }
-    t.width = w;
-    t.height = h;
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // A fresh target starts clear, so a texture shown before its camera ran is transparent.
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    return ok;
-  }
-
-  GpuTarget& Target(const RenderTexture& rt) {
-    GpuTarget& t = targets[rt.Id()];
-    if (t.version != rt.Version() || t.width != rt.Width() || t.height != rt.Height()) {
-      BuildTarget(t, rt.Width(), rt.Height(), rt.DepthBits() > 0);
-      t.version = rt.Version();
-    }
-    return t;
-  }
-
   void EnsureFrame() {
     if (frame.fbo && frame.width == drawableW && frame.height == drawableH) return;
-    BuildTarget(frame, drawableW, drawableH, true);
-  }
-
-  void FreeReleased() {
-    for (uint64_t id : TakeReleasedMeshIds()) {
-      geometryKeys.erase(id);
-      auto it = meshes.find(id);
-      if (it == meshes.end()) continue;
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
-      meshes.erase(it);
-    }
-    for (uint64_t id : TakeReleasedTextureIds()) {
-      if (auto it = textures.find(id); it != textures.end()) {
-        glDeleteTextures(1, &it->second.tex);
-        textures.erase(it);
-      }
-      if (auto it = targets.find(id); it != targets.end()) {
-        DeleteTarget(it->second);
-        targets.erase(it);
-      }
-    }
+    GpuCache::BuildTarget(frame, drawableW, drawableH, true);
   }
 
   // --- One camera ---
@@ -359,7 +185,7 @@ struct GlRenderer::Impl {
       if (!r->Enabled() || !r->GetMesh()) continue;
       if (!(mask & (1u << (r->gameObject().Layer() & 31)))) continue;
       const Material& mat = r->GetMaterial();
-      BatchKey key{GeometryKey(*r->GetMesh()), static_cast<int>(mat.GetBlend()), static_cast<int>(mat.GetShading()),
+      BatchKey key{cache->GeometryKey(*r->GetMesh()), static_cast<int>(mat.GetBlend()), static_cast<int>(mat.GetShading()),
                    mat.RimStrength()};
       Batch& b = batches[key];
       b.mesh = r->GetMesh().get();
@@ -462,7 +288,7 @@ struct GlRenderer::Impl {
   }
 
   void DrawInstanced(const Mesh& mesh, size_t first, size_t count) {
-    GpuMesh& g = Upload(mesh);
+    GpuMesh& g = cache->Upload(mesh);
     if (g.indexCount == 0) return;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -490,7 +316,7 @@ struct GlRenderer::Impl {
     Color tint = cam.SkyMaterial().GetColor("_SkyTint"), ground = cam.SkyMaterial().GetColor("_GroundColor");
     glUniform3f(sky.skyTint, tint.r, tint.g, tint.b);
     glUniform3f(sky.ground, ground.r, ground.g, ground.b);
-    GpuMesh& g = Upload(*skyDome);
+    GpuMesh& g = cache->Upload(*skyDome);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats->drawCalls;
@@ -568,8 +394,8 @@ struct GlRenderer::Impl {
       auto range = ui_list.indices.begin() + cmd.firstIndex;
       if (std::any_of(range, range + cmd.indexCount, [&](uint32_t i) { return i >= vertexCount; })) continue;
       GLuint tex = white;
-      if (cmd.renderTexture) tex = Target(*cmd.renderTexture).color;
-      else if (cmd.texture) tex = Upload(*cmd.texture);
+      if (cmd.renderTexture) tex = cache->Target(*cmd.renderTexture).color;
+      else if (cmd.texture) tex = cache->Upload(*cmd.texture);
       glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);  // Target() may have bound a new one
       glBindTexture(GL_TEXTURE_2D, tex);
       if (cmd.clip.enabled) {
@@ -588,17 +414,6 @@ struct GlRenderer::Impl {
     glDisable(GL_BLEND);
   }
 
-  bool ReadTarget(const GpuTarget& t, std::vector<uint8_t>& rgba) {
-    if (!t.fbo) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    std::vector<uint8_t> raw(static_cast<size_t>(t.width) * t.height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    rgba.resize(raw.size());
-    const size_t row = static_cast<size_t>(t.width) * 4;
-    for (int y = 0; y < t.height; ++y) std::copy_n(&raw[(t.height - 1 - y) * row], row, &rgba[y * row]);
-    return true;
-  }
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -641,6 +456,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   m.ui.texture = loc(m.ui.id, "uTexture");
 
   glGenBuffers(1, &m.instanceVbo);
+  m.cache = std::make_unique<GpuCache>(m.instanceVbo);
   glGenVertexArrays(1, &m.emptyVao);
 
   glGenVertexArrays(1, &m.particleVao);
@@ -699,27 +515,26 @@ void GlRenderer::SubmitUi(const UiDrawList& list) { impl_->ui_list = list; }
 
 bool GlRenderer::RenderCamera(World& world, Camera& camera) {
   Impl& m = *impl_;
-  m.FreeReleased();
+  m.cache->FreeReleased();
   m.EnsureFrame();
   RenderStats saved = stats_;
-  GpuTarget& target = camera.TargetTexture() ? m.Target(*camera.TargetTexture()) : m.frame;
+  GpuTarget& target = camera.TargetTexture() ? m.cache->Target(*camera.TargetTexture()) : m.frame;
   m.DrawCamera(world, camera, target);
   stats_ = saved;  // an extra camera is not part of the frame's counts
   return true;
 }
 
 bool GlRenderer::ReadRenderTexture(const RenderTexture& source, Texture& out) {
-  auto it = impl_->targets.find(source.Id());
-  if (it == impl_->targets.end() || it->second.version != source.Version()) return false;
+  const GpuTarget* target = impl_->cache->FindTarget(source);
   std::vector<uint8_t> rgba;
-  if (!impl_->ReadTarget(it->second, rgba)) return false;
-  out.Resize(it->second.width, it->second.height);
+  if (!target || !GpuCache::ReadTarget(*target, rgba)) return false;
+  out.Resize(target->width, target->height);
   out.MutablePixels() = std::move(rgba);
   return true;
 }
 
 bool GlRenderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!impl_->ReadTarget(impl_->frame, rgba)) return false;
+  if (!GpuCache::ReadTarget(impl_->frame, rgba)) return false;
   width = impl_->frame.width;
   height = impl_->frame.height;
   return true;
@@ -741,13 +556,13 @@ void GlRenderer::Render(World& world) {
   Impl& m = *impl_;
   world.screen().width = m.drawableW;
   world.screen().height = m.drawableH;
-  m.FreeReleased();
+  m.cache->FreeReleased();
   m.EnsureFrame();
   stats_ = {};
   bool screenDrawn = false;
   for (Camera* cam : CamerasInRenderOrder(world)) {
     if (cam->TargetTexture()) {
-      m.DrawCamera(world, *cam, m.Target(*cam->TargetTexture()));
+      m.DrawCamera(world, *cam, m.cache->Target(*cam->TargetTexture()));
     } else {
       if (!screenDrawn && cam->GetClearFlags() != Camera::ClearFlags::Skybox &&
           cam->GetClearFlags() != Camera::ClearFlags::SolidColor) {
