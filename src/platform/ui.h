@@ -46,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/rendering.h"
@@ -73,36 +74,10 @@ struct Rect {
   static constexpr Rect MinMax(Vec2 lo, Vec2 hi) { return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}; }
 };
 
-/// A listener list: `onClick.AddListener([&] { ... })`. Listeners added or
-/// removed while the event is being raised take effect on the next raise.
+/// A UI listener list (`onClick.AddListener([&] { ... })`): the general
+/// Event, so buttons, sliders and game events share one behaviour.
 template <class... Args>
-class UiEvent {
- public:
-  using Listener = std::function<void(Args...)>;
-  /// Returns an id for RemoveListener.
-  int AddListener(Listener fn) {
-    listeners_.push_back({++lastId_, std::move(fn)});
-    return lastId_;
-  }
-  void RemoveListener(int id) {
-    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
-  }
-  void RemoveAllListeners() { listeners_.clear(); }
-  int ListenerCount() const { return static_cast<int>(listeners_.size()); }
-  void Invoke(Args... args) const {
-    auto copy = listeners_;
-    for (auto& e : copy)
-      if (e.fn) e.fn(args...);
-  }
-
- private:
-  struct Entry {
-    int id;
-    Listener fn;
-  };
-  std::vector<Entry> listeners_;
-  int lastId_ = 0;
-};
+using UiEvent = Event<Args...>;
 
 /// A picture for an Image: a region of a texture.
 struct Sprite {
