@@ -112,16 +112,40 @@ TEST(FileStorage, AFailedWriteLeavesTheOldFileAndNoTempBehind) {
 }
 
 TEST(FileStorage, ReadOnlyFolderFailsWithAReason) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  // Root ignores folder permissions, so the failures that root hits too are
+  // shown as well: a folder that is a file, and a save that is a folder.
+  struct Row {
+    const char* what;
+    std::string path;
+    std::string reason;
+    std::string backup = {};
+    bool needsNonRoot = false;
+  };
   TempDir tmp;
   FileStorage s({.dataDir = tmp.path});
   ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "old"));
-  chmod(tmp.path.c_str(), 0500);
-  FileResult r = s.WriteFileAtomic("palmclash.dat", "new");
-  chmod(tmp.path.c_str(), 0700);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("Permission denied"), std::string::npos) << r.error;
-  EXPECT_EQ(s.ReadFile("palmclash.dat"), "old");
+  tmp.Write("blocker", "a file where a folder should be");
+  ASSERT_EQ(mkdir((tmp.path + "/taken").c_str(), 0700), 0);
+  tmp.Write("taken/inside", "keeps the folder from being replaced");
+  const Row rows[] = {
+      {"read-only folder", "palmclash.dat", "Permission denied", "palmclash.dat.bak", true},
+      {"folder is a file", "blocker/palmclash.dat", "not a folder"},
+      {"save is a folder", "taken", "cannot replace the file"},
+      {"backup is a folder", "palmclash.dat", "cannot keep the previous file", "taken"},
+  };
+  const bool root = geteuid() == 0;
+  for (const Row& r : rows) {
+    if (r.needsNonRoot && root) continue;
+    SCOPED_TRACE(r.what);
+    if (r.needsNonRoot) chmod(tmp.path.c_str(), 0500);
+    FileResult res = s.WriteFileAtomic(r.path, "new", r.backup);
+    chmod(tmp.path.c_str(), 0700);
+    EXPECT_FALSE(res.ok);
+    EXPECT_NE(res.error.find(r.reason), std::string::npos) << res.error;
+    EXPECT_EQ(s.ReadFile("palmclash.dat"), "old");
+    // Nothing half-written is left behind.
+    EXPECT_EQ(tmp.Names(), (std::vector<std::string>{"blocker", "palmclash.dat", "taken"}));
+  }
 }
 
 TEST(ParseJsonLimited, ChecksSizeAndDepthBeforeParsing) {
