@@ -5,13 +5,18 @@
 #include "game/combat/ai_manager.h"
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
+#include "game/match/fighter_builder.h"
 #include "game/match/game_manager.h"
 #include "game/progression/character_profile.h"
 #include "game/progression/level_manager.h"
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
 #include "game/services/analytics_social.h"
+#include "game/progression/offline_coins_manager.h"
+#include "game/services/ad_manager.h"
+#include "game/ui/automation_commands.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/ui_builder.h"
 #include "game/ui/ui_manager.h"
 #include "platform/automation.h"
 #include "platform/rendering.h"
@@ -45,6 +50,14 @@ GameManager::Settings LoadDirectorSettings(const pc::DataNode& n) {
           .gameMode = ParseMode(n["gameMode"])};
 }
 
+AdManager::Settings LoadAdSettings(const pc::DataNode& n) {
+  return {.noThxDelay = n["noThxDelay"].Float(),
+          .acceleration = n["acceleration"].Float(),
+          .oppTurnDelay = n["oppTurnDelay"].Float(),
+          .adStartCount = n["adStartCount"].Int(),
+          .adFrequency = n["adFrequency"].Int()};
+}
+
 void RegisterAutomation(UIManager& ui) {
   pc::automation::SetScreenProvider([ref = ui.RefAs<UIManager>()]() -> std::string {
     UIManager* manager = ref.Get();
@@ -64,8 +77,8 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   CharacterCatalogue catalogue = CharacterCatalogue::Load(data.File("characters"));
   GameManager::Settings director = LoadDirectorSettings(data.File("game"));
   pc::DataNode ui = data.File("ui");
-  std::array<std::string, 4> roundLabels = UIManager::LoadRoundLabels(ui);
-  float splashHideDelay = ui["splashHideDelay"].Float();
+  OfflineCoinsManager::Settings offlineCoins = OfflineCoinsManager::Load(data.File("offline_coins"));
+  AdManager::Settings ads = LoadAdSettings(data.File("ads"));
 
   // Services that outlive a scene; a second build keeps the first ones.
   world.CreateObject("ProgressAnalytics").AddComponent<ProgressAnalytics>();
@@ -77,6 +90,9 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   auto& powerManager = managers.AddComponent<PowerManager>(power);
   auto& healthManager = managers.AddComponent<HealthManager>(health);
   auto& aiManager = managers.AddComponent<AIManager>(std::move(ai), powerManager, healthManager);
+  auto& offlineCoinsManager = managers.AddComponent<OfflineCoinsManager>(offlineCoins);
+  // Kept across scene loads like the analytics wrappers; a second one goes away.
+  world.CreateObject("AdManager").AddComponent<AdManager>(ads);
 
   pc::SceneObject& mainCamera = world.CreateObject("Main Camera");
   mainCamera.SetTag("MainCamera");
@@ -90,32 +106,25 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   previewCamera.SetActive(false);
   pc::SceneObject& stand = world.CreateObject("Stand");
 
-  pc::SceneObject& canvas = world.CreateObject("Canvas");
-  canvas.SetLayer(pc::Layers::kUI);
-  auto& uiManager = canvas.AddComponent<UIManager>(roundLabels);
-  auto addScreen = [&](const char* name, auto make) { make(world.CreateObject(name, &canvas.transform())); };
-  addScreen("SplashScreen", [&](pc::SceneObject& o) { o.AddComponent<SplashScreen>(splashHideDelay); });
-  addScreen("HomePanel", [&](pc::SceneObject& o) { o.AddComponent<HomePanel>(); });
-  // The in-match screen and the round end panel take these places with their own steps.
-  addScreen("GamePanel", [&](pc::SceneObject& o) {
-    o.AddComponent<BaseScreen>(static_cast<int>(UIManager::Screen::GAME_PLAY_PANEL));
-  });
-  addScreen("LevelComplatePanel", [&](pc::SceneObject& o) {
-    o.AddComponent<BaseScreen>(static_cast<int>(UIManager::Screen::LEVEL_COMPLETE_PANEL));
-  });
+  // The canvas with the screen manager, every screen and the HUD.
+  auto& uiManager = BuildGameUi(world, ui);
   RegisterAutomation(uiManager);
+  RegisterScreenAutomation(world, uiManager);
 
   GameManager::Scene scene;
   scene.levelManager = &levelManager;
   scene.powerManager = &powerManager;
   scene.healthManager = &healthManager;
   scene.aiManager = &aiManager;
+  scene.offlineCoinsManager = &offlineCoinsManager;
   scene.playerProfile = catalogue.playerProfile;
   scene.opponentProfiles = catalogue.opponentProfiles;
   scene.uiManager = &uiManager;
   scene.particleCamera = &particleCam;
   scene.previewCamera = &previewCam;
   scene.stand = &stand.transform();
+  // The fighters' templates and their stage: floor, table, ruler, sound, camera follow.
+  BuildDuelScene(world, data, scene);
   // Start-up runs as the director comes alive: the splash is up when this returns.
   world.CreateObject("GameManager").AddComponent<GameManager>(std::move(scene), director);
 }

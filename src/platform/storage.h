@@ -115,6 +115,9 @@ class SceneData {
   bool HasFile(std::string_view name) const;
   /// Merges `patch` over the data (tests use it to set example values).
   void Merge(const Json& patch);
+  /// The folder the files were read from (assets/scene); its siblings hold
+  /// the other game data (characters/, animation/).
+  const std::string& Folder() const { return folder_; }
 
  private:
   std::string folder_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match/game_manager.h"
 #include "game/progression/character_profile.h"
 #include "platform/animation.h"
 #include "platform/math.h"
@@ -75,5 +76,13 @@ std::vector<CharacterTemplate> RegisterCharacterTemplates(pc::Resources& resourc
                                                           const std::vector<CharacterProfile>& catalogue,
                                                           const std::string& charactersDir,
                                                           std::shared_ptr<const pc::AnimatorController> controller);
+
+/// Everything of the duel's stage the director works with, built into the
+/// main scene and filled into `scene`: the character templates (from the
+/// folders beside `sceneData`'s), the floor, the stand, the table, the ruler,
+/// the sound player, slow motion and the camera's follow. The main camera
+/// (tagged "MainCamera") starts at the front view. Throws pc::DataError for a
+/// bad character or animation file.
+void BuildDuelScene(pc::World& world, const pc::SceneData& sceneData, GameManager::Scene& scene);
 
 }  // namespace game

@@ -33,10 +33,10 @@ Table& Table::Build(pc::World& world, pc::Vec3 position) {
     r.SetMesh(std::move(m));
     r.SetColor(pc::Color::Hex(0x8a5a32));
   };
-  const pc::Vec3 top{2.2f, 0.12f, 1.5f};
+  const pc::Vec3 top{1.1f, 0.12f, 1.6f};
   part("Top", pc::Mesh::RoundedBox(top, 0.05f), {0, kTopHeight - top.y * 0.5f, 0});
-  for (float x : {-0.95f, 0.95f})
-    for (float z : {-0.62f, 0.62f}) part("Leg", pc::Mesh::Cylinder(0.07f, kTopHeight - top.y, 10), {x, (kTopHeight - top.y) * 0.5f, z});
+  for (float x : {-0.45f, 0.45f})
+    for (float z : {-0.68f, 0.68f}) part("Leg", pc::Mesh::Cylinder(0.07f, kTopHeight - top.y, 10), {x, (kTopHeight - top.y) * 0.5f, z});
 
   // A gold cup that rises out of the table top.
   pc::SceneObject& trophy = world.CreateObject("Trophy", &root.transform());

@@ -1,0 +1,201 @@
+// The director's rules around the fighters, each in a real headless game.
+// Slaps are resolved through OnHitHead, as the head's contact calls it, so
+// the cases need no aiming.
+#include <gtest/gtest.h>
+
+#include "fighters_duel.h"
+#include "game/combat/health_manager.h"
+#include "game/presentation/slow_motion.h"
+#include "game/progression/level.h"
+#include "game/progression/level_manager.h"
+
+namespace scenario {
+namespace {
+
+using game::Character;
+
+/// The player's slap of `grade` landing now.
+void PlayerSlapLands(Duel& d, HitType grade) {
+  d.gm().SetHitType(grade);
+  d.gm().Hit(GameManager::HitForce::KILL, 0, grade == HitType::PERFECT);
+  // The hand's contact, as the head reports it (and guards against a second one).
+  d.opponent().Head()->hit = true;
+  d.gm().OnHitHead();
+}
+
+TEST(FightersDirector, KnockOutAtExactlyZeroAndNotAtOne) {
+  for (int32_t extra : {0, 1}) {
+    Duel d;
+    d.StartMatch();
+    const int32_t dmg = d.gm().PowerManager()->PlayerSlapDamage(HitType::GOOD, GameManager::PlayerData().PowerLevel(), 0);
+    d.opponent().SetCurrentHp(dmg + extra);
+    PlayerSlapLands(d, HitType::GOOD);
+    EXPECT_EQ(d.opponent().CurrentHp(), extra);
+    EXPECT_EQ(d.Count("ko"), extra == 0 ? 1u : 0u) << "left at " << extra;
+    EXPECT_EQ(d.opponent().fly, extra == 0);
+  }
+}
+
+TEST(FightersDirector, PowerSlapKnocksOutAnyHealthAndWinningLevelTwoIsAChampionship) {
+  Duel d;
+  d.StartMatch();
+  d.opponent().SetCurrentHp(100000);
+  const game::Stage* stage = d.gm().LevelManager()->currentStage();
+  d.gm().LevelManager()->SetCurrentLevel(game::LevelManager::FindLevelById(stage, 2));
+  PlayerSlapLands(d, HitType::POWER_SLAP);
+  EXPECT_EQ(d.opponent().CurrentHp(), 0);
+  EXPECT_EQ(d.gm().result(), GameManager::Result::CHAMPIONSHIP);
+  EXPECT_EQ(d.Events("ko").back()["completedLevel"], 2);
+}
+
+TEST(FightersDirector, PerfectKnockOutsInARowTurnOnPowerHitAndALandedSlapEndsIt) {
+  Duel d;
+  d.StartMatch();
+  auto& record = GameManager::PlayerData();
+  for (int round = 1; round <= 2; ++round) {
+    d.opponent().SetCurrentHp(1);
+    PlayerSlapLands(d, HitType::PERFECT);
+    EXPECT_EQ(record.PerfectHitCount(), round);
+    d.Run(0.5f);
+    d.gm().ResetPlayers(true, false);
+    EXPECT_EQ(d.player().powerHit, round == 2) << "after round " << round;
+    // Hard reset: the player slaps first.
+    EXPECT_TRUE(d.gm().MyTurn());
+  }
+  // A knock-out in power-hit mode ends it; so does any slap that lands short of one.
+  d.opponent().SetCurrentHp(1);
+  PlayerSlapLands(d, HitType::PERFECT);
+  EXPECT_FALSE(d.player().powerHit);
+  d.Run(0.5f);
+  d.gm().ResetPlayers(true, false);
+  d.opponent().SetCurrentHp(100000);
+  PlayerSlapLands(d, HitType::PERFECT);
+  EXPECT_EQ(record.PerfectHitCount(), 0);
+}
+
+TEST(FightersDirector, SoftResetCarriesHealthAndCountersHardResetRenewsThem) {
+  Duel d;
+  d.StartMatch();
+  const int32_t dmg = d.gm().PowerManager()->PlayerSlapDamage(HitType::GOOD, GameManager::PlayerData().PowerLevel(), 0);
+  d.opponent().SetCurrentHp(37 + dmg);
+  d.opponent().hitsCount = 3;
+  d.player().attempts = 4;
+  d.player().hitsCount = 4;
+  d.player().SetCurrentHp(20);
+  PlayerSlapLands(d, HitType::GOOD);
+  d.Run(1.2f);  // the rebuild a second after the slap
+  EXPECT_EQ(d.opponent().CurrentHp(), 37);
+  EXPECT_EQ(d.opponent().hitsCount, 3);
+  EXPECT_EQ(d.player().attempts, 4);
+  EXPECT_EQ(d.player().hitsCount, 4);
+  EXPECT_EQ(d.player().CurrentHp(), 20);
+  EXPECT_FALSE(d.gm().MyTurn()) << "the opponent slaps next";
+
+  d.gm().ResetPlayers(true, false);
+  const float aiHealth = d.gm().AIManager()->aiHealthLevel();
+  EXPECT_EQ(d.opponent().CurrentHp(), d.gm().HealthManager()->TotalHP(aiHealth, true));
+  EXPECT_EQ(d.player().CurrentHp(), d.gm().PlayerMaxHealth());
+  EXPECT_EQ(d.opponent().hitsCount, 0);
+  EXPECT_EQ(d.player().attempts, 0);
+}
+
+TEST(FightersDirector, OneSlapRewardGivesATenthOfHealthAndTheOpponentItsLastHealth) {
+  Duel d;
+  d.StartMatch();
+  const int32_t dmg = d.gm().PowerManager()->PlayerSlapDamage(HitType::GOOD, GameManager::PlayerData().PowerLevel(), 0);
+  d.opponent().SetCurrentHp(25 + dmg);
+  PlayerSlapLands(d, HitType::GOOD);  // the opponent keeps 25
+  d.Run(1.2f);
+  d.player().SetCurrentHp(0);
+  d.gm().ResetPlayers(false, true);
+  EXPECT_EQ(d.opponent().CurrentHp(), 25);
+  EXPECT_EQ(d.player().CurrentHp(), static_cast<int32_t>(static_cast<float>(d.gm().PlayerMaxHealth()) * 0.1f));
+  EXPECT_TRUE(d.player().oneSlap);
+}
+
+TEST(FightersDirector, OpponentFallsBackToTheLastOtherCharacter) {
+  struct Case { int32_t characterId; int32_t expected; };
+  // The player is character 0; 9 is the last one of the catalogue.
+  for (Case c : {Case{5, 5}, Case{0, 9}, Case{42, 9}}) {
+    Duel d;
+    d.StartMatch();
+    game::Level level{.id = 0, .characterId = c.characterId, .noOfHitsToKill = 0};
+    d.gm().LevelManager()->SetCurrentLevel(&level);
+    d.gm().ResetPlayers(true, false);
+    EXPECT_EQ(d.opponent().ID(), c.expected) << "level character " << c.characterId;
+    d.gm().LevelManager()->SetCurrentLevel(nullptr);
+  }
+}
+
+TEST(FightersDirector, OpponentSlapIsHalvedByTheHelmetAndPausedTurnsResume) {
+  Duel d;
+  d.StartMatch();
+  d.PlayerTurn(HitType::NONE);  // a miss hands the turn over
+  ASSERT_TRUE(d.RunUntil(3, [&] { return !d.gm().MyTurn(); }));
+  // The helmet button holds the turn while its video plays.
+  EXPECT_TRUE(d.gm().PauseOpponentHit());
+  EXPECT_FALSE(d.gm().PauseOpponentHit());
+  d.Run(5);
+  EXPECT_EQ(d.Count("slap"), 0u) << "a paused turn stays paused until resumed";
+  d.player().shieldOn = true;
+  d.gm().ResumeOpponentHit();
+  nlohmann::json slap = d.WaitFor("slap", 6);
+  ASSERT_FALSE(slap.is_null());
+  HitType grade = HitType::NONE;
+  for (HitType t : {HitType::PERFECT, HitType::GREAT, HitType::GOOD})
+    if (slap["hitType"] == (t == HitType::PERFECT ? "PERFECT" : t == HitType::GREAT ? "GREAT" : "GOOD")) grade = t;
+  const int32_t full = d.gm().PowerManager()->OpponentSlapDamage(grade, d.gm().AIManager()->aiPowerLevel(), false);
+  EXPECT_EQ(slap["damage"], static_cast<int32_t>(static_cast<float>(full) * 0.5f));
+
+  // A helmet never earned still lets the opponent slap, without the shield.
+  ASSERT_TRUE(d.RunUntil(6, [&] { return d.gm().player() && d.gm().player()->canHit; }));
+  d.PlayerTurn(HitType::NONE);
+  ASSERT_TRUE(d.RunUntil(3, [&] { return !d.gm().MyTurn(); }));
+  ASSERT_TRUE(d.gm().PauseOpponentHit());
+  d.player().shieldOn = true;
+  d.gm().ResumeOpponentHitWithoutShield();
+  EXPECT_FALSE(d.player().shieldOn);
+  EXPECT_FALSE(d.WaitFor("slap", 6).is_null());
+}
+
+TEST(FightersDirector, SlowMotionRunsThreeRealSecondsAndLeavesAForeignScaleAlone) {
+  Duel d;
+  d.StartMatch();
+  game::SlowMotion& slow = *d.gm().SlowMotion();
+  const double game0 = d.world().time().time, real0 = d.world().time().realtime;
+  bool ended = false;
+  slow.Apply([&] { ended = true; });
+  EXPECT_FLOAT_EQ(d.world().time().timeScale, 0.1f);
+  EXPECT_FLOAT_EQ(d.world().time().fixedDeltaTime, 0.002f);
+  ASSERT_TRUE(d.RunUntil(4, [&] { return ended; }));
+  EXPECT_NEAR(d.world().time().realtime - real0, 3.0, 0.05);
+  EXPECT_NEAR(d.world().time().time - game0, 0.3, 0.02);
+  EXPECT_FLOAT_EQ(d.world().time().timeScale, 1.0f);
+  EXPECT_FLOAT_EQ(d.world().time().fixedDeltaTime, 0.02f);
+
+  d.world().SetTimeScale(0.5f);
+  slow.Apply(nullptr);
+  EXPECT_FLOAT_EQ(d.world().time().timeScale, 0.5f);
+  d.Run(3.1f);
+  EXPECT_FLOAT_EQ(d.world().time().timeScale, 1.0f);
+}
+
+TEST(FightersDirector, CameraReachesThePlayerViewOnlyAfterItsDelayAndMove) {
+  Duel d;
+  d.StartMatch();
+  pc::Transform& cam = d.gm().mainCamera()->transform();
+  const pc::Vec3 start = cam.Position();
+  d.gm().PlayBendAnimation();
+  d.Run(0.95f);
+  EXPECT_EQ(cam.Position(), start) << "nothing moves during the delay";
+  EXPECT_FALSE(d.player().canHit);
+  d.Run(0.3f);
+  EXPECT_FALSE(d.player().canHit) << "mid-move";
+  d.Run(0.35f);
+  EXPECT_TRUE(d.player().canHit);
+  EXPECT_NEAR(pc::Vec3::Distance(cam.Position(), {-7.22f, 3.26f, -6.79f}), 0, 1e-3);
+  EXPECT_EQ(d.Events("camera").back()["view"], "PLAYER");
+}
+
+}  // namespace
+}  // namespace scenario
