@@ -49,6 +49,8 @@ class HomeBackKeyQuits final : public pc::System {
 Backends::Backends() = default;
 Backends::~Backends() {
   // The game's devices go before the window whose context they may use.
+  dialogs.reset();
+  ads.reset();
   ui.reset();
   physics.reset();
   haptics.reset();
@@ -111,6 +113,11 @@ void AttachBackends(Backends& backends, pc::World& world) {
   backends.ui->RegisterAutomationLocator();
   backends.services.ui = backends.ui.get();
   world.AddSystem(backends.ui.get());
+  backends.dialogs = pc::CreateUiDialogs(world);
+  backends.services.dialogs = backends.dialogs.get();
+  // No ad network yet: every rewarded request finds no video.
+  backends.ads = pc::CreateNoVideoAds();
+  backends.services.ads = backends.ads.get();
   world.AddSystem(backends.audio.get());
   world.AddSystem(backends.haptics.get());
   world.AddSystem(renderer);

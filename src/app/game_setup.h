@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/ads.h"
+#include "platform/dialogs.h"
 #include "platform/services.h"
 
 namespace pc {
@@ -49,6 +51,8 @@ struct Backends {
   std::unique_ptr<pc::Resources> resources;
   std::unique_ptr<pc::Physics> physics;            ///< made by AttachBackends (joins the world)
   std::unique_ptr<pc::Ui> ui;                     ///< made by AttachBackends (needs the world)
+  std::unique_ptr<pc::Dialogs> dialogs;           ///< made by AttachBackends (drawn on the UI)
+  std::unique_ptr<pc::Ads> ads;
   pc::Services services;
 };
 

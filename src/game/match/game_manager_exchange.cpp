@@ -15,6 +15,8 @@
 #include "game/presentation/table.h"
 #include "game/progression/level_manager.h"
 #include "game/shared/numeric.h"
+#include "game/meter/game_panel.h"
+#include "game/services/ad_manager.h"
 #include "game/ui/ui_manager.h"
 #include "platform/trace.h"
 
@@ -305,19 +307,36 @@ void GameManager::HandOverTurn(bool hardReset, bool oneSlapReward) {
 namespace game {
 
 // --- The in-match screen's side of the exchange ---
-// The in-match screen (crosshair, boost buttons, compliments, damage numbers)
-// is built with the timing meter; until it is there these calls have nothing
-// to show on, and the exchange runs the same without them.
 
-void GameManager::EnableCrossHair(bool /*enable*/) {}
-void GameManager::ShowBoostButtons(bool /*powerSlap*/, bool /*shield*/) {}
-void GameManager::ResetUI(bool /*hardReset*/) {}
-void GameManager::ShowCompliment(const char* /*text*/) {}
-void GameManager::ShowDamage(int32_t /*damage*/, bool /*opponent*/) {}
+namespace {
+GamePanel* InMatchScreen(const GameManager& gm) {
+  return gm.UIManager() ? gm.UIManager()->FindGamePlayPanel() : nullptr;
+}
+}  // namespace
+
+void GameManager::EnableCrossHair(bool enable) {
+  if (GamePanel* panel = InMatchScreen(*this)) panel->EnableCrossHair(enable);
+}
+void GameManager::ShowBoostButtons(bool powerSlap, bool shield) {
+  GamePanel* panel = InMatchScreen(*this);
+  if (!panel) return;
+  if (pc::Button* b = panel->PowerSlapButton()) b->gameObject().SetActive(powerSlap);
+  if (pc::Button* b = panel->ShieldButton()) b->gameObject().SetActive(shield);
+}
+void GameManager::ResetUI(bool hardReset) {
+  if (GamePanel* panel = InMatchScreen(*this)) panel->ResetUI(hardReset);
+}
+void GameManager::ShowCompliment(const char* text) {
+  if (GamePanel* panel = InMatchScreen(*this)) panel->ShowCompliment(text);
+}
+void GameManager::ShowDamage(int32_t damage, bool opponent) {
+  if (GamePanel* panel = InMatchScreen(*this)) panel->ShowPowerRewardCoins(damage, opponent);
+}
 
 float GameManager::OppTurnDelay() const {
-  // The ad manager's tuned delay; two seconds unless remote tuning says otherwise.
-  return 2.0f;
+  // The ad manager's tuned delay; two seconds without one.
+  AdManager* ads = AdManager::Instance();
+  return ads ? ads->OppTurnDelay() : 2.0f;
 }
 
 }  // namespace game

@@ -3,11 +3,33 @@
 #include <algorithm>
 
 #include "game/match/game_manager.h"
+#include "game/presentation/haptic_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
 
 // --- Fader ---
+
+void Fader::Awake() {
+  if (auto* group = GetComponent<pc::CanvasGroup>()) {
+    m_canvasGroup = group->RefAs<pc::CanvasGroup>();
+    alpha_ = group->Alpha();
+  }
+}
+
+void Fader::SetAlpha(float a) {
+  alpha_ = a;
+  if (pc::CanvasGroup* g = m_canvasGroup.Get()) g->SetAlpha(a);
+}
+
+void Fader::SetInput(bool on) {
+  interactable_ = on;
+  blocksRaycasts_ = on;
+  if (pc::CanvasGroup* g = m_canvasGroup.Get()) {
+    g->SetInteractable(on);
+    g->SetBlocksRaycasts(on);
+  }
+}
 
 void Fader::FadeIn() { StartCoroutine("RunFadeIn", RunFadeIn()); }
 void Fader::FadeOut() { StartCoroutine("RunFadeOut", RunFadeOut()); }
@@ -18,11 +40,10 @@ pc::Routine Fader::RunFadeIn() {
   while (elapsed < duration) {
     elapsed += time().deltaTime;
     float t = std::min(elapsed / duration, 1.0f);
-    alpha_ = start + (1 - start) * t;
+    SetAlpha(start + (1 - start) * t);
     co_await pc::EndOfFrame{};
   }
-  interactable_ = true;
-  blocksRaycasts_ = true;
+  SetInput(true);
 }
 
 pc::Routine Fader::RunFadeOut() {
@@ -31,11 +52,10 @@ pc::Routine Fader::RunFadeOut() {
   while (elapsed < duration) {
     elapsed += time().deltaTime;
     float t = std::min(elapsed / duration, 1.0f);
-    alpha_ = start + (0 - start) * t;
+    SetAlpha(start + (0 - start) * t);
     co_await pc::EndOfFrame{};
   }
-  interactable_ = false;
-  blocksRaycasts_ = false;
+  SetInput(false);
   gameObject().SetActive(false);
 }
 
@@ -44,6 +64,7 @@ pc::Routine Fader::RunFadeOut() {
 void BaseScreen::Show(const std::optional<ScreenData>& /*optionalData*/) { Show(); }
 
 void BaseScreen::Show() {
+  if (auto* rect = GetComponent<pc::RectTransform>()) rect->SetAnchoredPosition({0, 0});
   gameObject().SetActive(true);
   FadeIn();
 }
@@ -82,6 +103,16 @@ void SplashScreen::HideAfterDelay() {
 
 HomePanel::HomePanel() : BaseScreen(static_cast<int>(UIManager::Screen::HOME_PANEL)) {}
 
+void HomePanel::Init() {
+  BaseScreen::Init();
+  pc::Button* start = startBtn.Get();
+  if (!start || wired_) return;
+  wired_ = true;
+  start->onClick.AddListener([self = RefAs<HomePanel>()] {
+    if (HomePanel* home = self.Get()) home->OnClickStart();
+  });
+}
+
 void HomePanel::Show(const std::optional<ScreenData>& /*optionalData*/) {
   GameManager* director = GameManager::Instance();
   if (director && director->UIManager() && !GameManager::PlayerData().PlayerConsent())
@@ -95,7 +126,7 @@ void HomePanel::OnClickStart() {
   if (!director) return;
   if (director->UIManager()) director->UIManager()->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
   director->StartGame();
-  // The heavy haptic pulse joins with the haptics step.
+  HapticManager::HaptickHeavy();
 }
 
 }  // namespace game

@@ -1,12 +1,13 @@
 #pragma once
 // The fading base of every screen and popup, and the full screens built on it.
-// Until the UI toolkit's canvas groups are wired in, a fader keeps its own
-// opacity and input switches; the fades run on game time like the real ones.
+// A fader drives the canvas group on its own object (opacity, input); without
+// one it keeps the values itself, so rules tests need no UI tree.
 #include <map>
 #include <optional>
 #include <string>
 
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace game {
 
@@ -24,7 +25,8 @@ class Fader : public pc::Component {
   void FadeOut();
 
   float Alpha() const { return alpha_; }
-  void SetAlpha(float a) { alpha_ = a; }
+  void SetAlpha(float a);
+  void Awake() override;
   bool Interactable() const { return interactable_; }
   bool BlocksRaycasts() const { return blocksRaycasts_; }
 
@@ -36,6 +38,8 @@ class Fader : public pc::Component {
   float alpha_ = 1;
   bool interactable_ = true;
   bool blocksRaycasts_ = true;
+  pc::Ref<pc::CanvasGroup> m_canvasGroup;
+  void SetInput(bool on);
 };
 
 class BaseScreen : public Fader {
@@ -73,10 +77,15 @@ class HomePanel : public BaseScreen {
  public:
   HomePanel();
 
-  void Init() override { BaseScreen::Init(); }
+  /// The start button; its click is wired to OnClickStart at Init.
+  pc::Ref<pc::Button> startBtn;
+
+  void Init() override;
   void Show(const std::optional<ScreenData>& optionalData) override;
-  /// The start button.
   void OnClickStart();
+
+ private:
+  bool wired_ = false;
 };
 
 }  // namespace game

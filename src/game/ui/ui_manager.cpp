@@ -3,12 +3,42 @@
 #include <cctype>
 
 #include "game/match/game_manager.h"
+#include "game/meter/game_panel.h"
+#include "game/presentation/haptic_manager.h"
 #include "game/progression/game_mode.h"
 #include "game/progression/level_manager.h"
 #include "game/shared/number_format.h"
+#include "game/ui/count_up.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 #include "platform/trace.h"
 
 namespace game {
+
+// --- Bound values ---
+
+void HudText::Sync() {
+  pc::Text* t = widget.Get();
+  if (!t) return;
+  if (t->GetText() != text) t->SetText(text);
+  if (t->gameObject().ActiveSelf() != active) t->gameObject().SetActive(active);
+}
+
+void HudImage::Sync() {
+  pc::SceneObject* o = widget.Get();
+  if (o && o->ActiveSelf() != active) o->SetActive(active);
+}
+
+void HudBar::Sync() {
+  label.Sync();
+  nameTxt.Sync();
+  pc::Slider* s = widget.Get();
+  if (s && s->gameObject().ActiveSelf() != active) s->gameObject().SetActive(active);
+}
+
+// --- Screens ---
 
 std::string UIManager::ScreenName(std::optional<Screen> screen) {
   if (!screen) return {};
@@ -38,13 +68,35 @@ void UIManager::Init() {
     s->Hide(true);
   }
   coinTxt.text = FormatNumber(GameManager::PlayerData().Coins(), "0000");
-  // The idle-earnings popup and the coin pool join with their own steps.
+  // The idle-earnings popup hides itself here once it exists.
+
+  coinsPool_.clear();
+  pc::SceneObject* prefab = coinPrefab.Get();
+  pc::RectTransform* root = coinsRoot.Get();
+  if (prefab && root) {
+    for (int i = 0; i < kCoinPoolSize; ++i) {
+      auto& coin = pc::CreateUiObject(world(), "Coin", &root->transform(),
+                                      {.sizeDelta = prefab->GetComponent<pc::RectTransform>()->SizeDelta()});
+      if (auto* img = prefab->GetComponent<pc::Image>()) {
+        coin.gameObject().AddComponent<pc::Image>(pc::Image::Def{
+            .color = img->GetColor(), .cornerRadius = img->CornerRadius(), .borderWidth = img->BorderWidth(),
+            .borderColor = img->BorderColor(), .gradient = img->GetGradient(),
+            .gradientColor = img->GradientColor(), .raycastTarget = false});
+      }
+      coin.gameObject().SetActive(false);
+      coinsPool_.push_back(coin.gameObject().GetRef());
+    }
+  }
 }
 
 BaseScreen* UIManager::FindByScreen(Screen screen) const {
   for (BaseScreen* s : screens)
     if (s->Screen() == static_cast<int>(screen)) return s;
   return nullptr;
+}
+
+GamePanel* UIManager::FindGamePlayPanel() const {
+  return dynamic_cast<GamePanel*>(FindByScreen(Screen::GAME_PLAY_PANEL));
 }
 
 void UIManager::SwitchScreen(Screen screen, const std::optional<ScreenData>& optionalData) {
@@ -55,6 +107,18 @@ void UIManager::SwitchScreen(Screen screen, const std::optional<ScreenData>& opt
   pc::TraceEvent("screen", {{"name", ScreenName(screen)}});
   if (next) next->Show(optionalData);
 }
+
+void UIManager::LateUpdate() {
+  for (HudText* t : {&stageTxt, &levelTxt, &coinTxt, &distanceCheckTxt, &playerHealthTxt, &opponentHealthTxt,
+                     &distText})
+    t->Sync();
+  for (HudImage* i : {&playerPhoto, &oppPhoto, &levelTxtBackground, &particleUI, &coin, &distImg, &gdprBanner})
+    i->Sync();
+  oppProgressSlider.Sync();
+  playerProgressSlider.Sync();
+}
+
+// --- HUD ---
 
 void UIManager::UpdateCoins() { coinTxt.text = FormatNumber(GameManager::PlayerData().Coins(), "0000"); }
 
@@ -86,8 +150,12 @@ void SetBar(HudBar& bar, HudText& label, int32_t currentHp, int32_t totalHp) {
   bar.maxValue = static_cast<float>(totalHp);
   label.text = FormatPattern("{0}/{1}", {currentHp, totalHp});
   bar.label.text = label.text;
-  // The slide over 0.3 s comes with the UI toolkit's tweens; the end value is this.
   bar.value = static_cast<float>(currentHp);
+  if (pc::Slider* s = bar.widget.Get()) {
+    s->SetMinValue(0);
+    s->SetMaxValue(bar.maxValue);
+    pc::TweenValue(*s, bar.value, 0.3f);
+  }
 }
 }  // namespace
 
@@ -111,11 +179,182 @@ void UIManager::SetOppName(const std::string& name) {
 }
 
 void UIManager::LoadPhoto(bool player, int32_t id) {
-  // The picture itself is loaded by the UI toolkit; the path is what it asks for.
-  (player ? playerPhoto : oppPhoto).picture = "PhotoId/photo_" + std::to_string(id);
+  const std::string path = "PhotoId/photo_" + std::to_string(id);
+  pc::Resources* resources = services().resources;
+  if (!resources) return;
+  resources->UnloadUnused();
+  auto texture = resources->Load<pc::Texture>(path);
+  if (!texture) return;  // no such picture: the portrait stays as it was
+  (player ? playerPhoto : oppPhoto).picture = path;
+  if (pc::Image* img = (player ? playerPhotoImage : oppPhotoImage).Get()) img->SetSprite(pc::Sprite::FromTexture(texture));
 }
 
 void UIManager::SetDistance(float dist) { distanceCheckTxt.text = FormatNumber(dist, ""); }
+
+// --- Coin flights ---
+
+pc::SceneObject* UIManager::TakeCoin() {
+  for (auto& ref : coinsPool_)
+    if (pc::SceneObject* c = ref.Get(); c && !c->ActiveSelf()) return c;
+  return nullptr;
+}
+
+int32_t UIManager::CoinsInFlight() const {
+  int32_t n = 0;
+  for (auto& ref : coinsPool_)
+    if (pc::SceneObject* c = ref.Get(); c && c->ActiveSelf()) ++n;
+  return n;
+}
+
+pc::Vec2 UIManager::CoinIconLocal() const {
+  pc::RectTransform* icon = coinIcon.Get();
+  pc::RectTransform* root = coinsRoot.Get();
+  if (!icon || !root) return {};
+  return root->ScreenToLocal(icon->ScreenPosition()).value_or(pc::Vec2{});
+}
+
+namespace {
+pc::Vec2 RandomInCircle(pc::Services& services, float radius) {
+  pc::Random* random = services.random;
+  if (!random) return {};
+  // Rejection keeps the points uniform over the disc.
+  for (int i = 0; i < 16; ++i) {
+    pc::Vec2 p{random->Range(-1.0f, 1.0f), random->Range(-1.0f, 1.0f)};
+    if (p.x * p.x + p.y * p.y <= 1) return p * radius;
+  }
+  return {};
+}
+
+struct RunningBalance {
+  float value = 0;
+};
+}  // namespace
+
+void UIManager::GenerateCoin(pc::Vec2 screenPoint, float startCoins, int32_t noOfCoins, bool spread,
+                             float totalCoins) {
+  auto balance = std::make_shared<RunningBalance>(RunningBalance{startCoins});
+  const float coinsDelta = static_cast<float>(noOfCoins) / totalCoins;
+  pc::Log("coinsDelta: " + FormatNumber(coinsDelta, ""));
+  if (!(totalCoins > 0)) return;
+  pc::RectTransform* root = coinsRoot.Get();
+  if (!root) return;
+  pc::Vec2 start = root->ScreenToLocal(screenPoint).value_or(pc::Vec2{});
+  const pc::Vec2 to = CoinIconLocal();
+  float delay = 0;
+  for (int i = 0; static_cast<float>(i) < totalCoins; ++i) {
+    if (spread) {
+      start = start + RandomInCircle(services(), 100);
+      delay += 0.07f;
+    }
+    pc::SceneObject* coin = TakeCoin();
+    if (!coin) continue;
+    coin->SetActive(true);
+    coin->transform().SetLocalPosition({start.x, start.y, 0});
+    pc::Ref<pc::SceneObject> ref = coin->GetRef();
+    pc::Ref<UIManager> self = RefAs<UIManager>();
+    pc::TweenLocalMove(coin->transform(), {to.x, to.y, 0}, 0.5f)
+        .SetDelay(delay)
+        .OnComplete([ref, self, balance, coinsDelta] {
+          HapticManager::HaptickMedium();
+          balance->value += coinsDelta;
+          if (UIManager* ui = self.Get()) ui->coinTxt.text = count_up::CoinText(balance->value);
+          if (pc::SceneObject* c = ref.Get()) c->SetActive(false);
+        });
+  }
+}
+
+void UIManager::TakeAwayCoins(pc::Vec2 endPoint, float startCoins, int32_t noOfCoins, bool spread) {
+  auto balance = std::make_shared<RunningBalance>(RunningBalance{startCoins});
+  const float coinsDelta = static_cast<float>(noOfCoins) / 10.0f;
+  pc::Vec2 start = CoinIconLocal();
+  float delay = 0;
+  for (int i = 0; i < 10; ++i) {
+    if (spread) {
+      start = start + RandomInCircle(services(), 100);
+      delay += 0.05f;
+    }
+    pc::SceneObject* coin = TakeCoin();
+    if (!coin) continue;
+    coin->SetActive(true);
+    coin->transform().SetLocalPosition({start.x, start.y, 0});
+    pc::Ref<pc::SceneObject> ref = coin->GetRef();
+    pc::Ref<UIManager> self = RefAs<UIManager>();
+    pc::TweenLocalMove(coin->transform(), {endPoint.x, endPoint.y, 0}, 0.5f)
+        .SetDelay(delay)
+        .OnComplete([ref, self, balance, coinsDelta] {
+          HapticManager::HaptickMedium();
+          balance->value -= coinsDelta;
+          if (UIManager* ui = self.Get()) ui->coinTxt.text = count_up::CoinText(balance->value);
+          if (pc::SceneObject* c = ref.Get()) c->SetActive(false);
+        });
+  }
+}
+
+// --- Count-ups ---
+
+void UIManager::RunningNumber(int32_t score, int32_t target, float duration, HudText& label,
+                              const std::string& format, const std::string& pattern, bool hapticOn) {
+  StartCoroutine(RunTo(score, target, duration, label.widget, &label, format, pattern, hapticOn));
+}
+
+void UIManager::RunningNumber(int32_t score, int32_t target, float duration, pc::Text& label,
+                              const std::string& format, const std::string& pattern, bool hapticOn) {
+  StartCoroutine(RunTo(score, target, duration, label.RefAs<pc::Text>(), nullptr, format, pattern, hapticOn));
+}
+
+pc::Routine UIManager::RunTo(int32_t score, int32_t target, float duration, pc::Ref<pc::Text> label, HudText* hud,
+                             std::string format, std::string pattern, bool hapticOn) {
+  // `hud` points into a component that outlives this routine (this manager or
+  // a screen below it); the widget is held by a Ref.
+  auto show = [&](const std::string& text) {
+    if (hud) hud->text = text;
+    if (pc::Text* t = label.Get()) t->SetText(text);
+  };
+  float elapsed = 0;
+  bool first = true;
+  while (elapsed < duration) {
+    if (!first) {
+      if (hapticOn) HapticManager::HaptickLight();
+      elapsed += time().deltaTime;
+      if (elapsed >= duration) break;
+    }
+    first = false;
+    show(FormatNumber(count_up::RunningValue(score, target, elapsed, duration), format));
+    co_await pc::NextFrame{};
+  }
+  show(FormatPattern(pattern, {FormatNumber(target, format)}));
+}
+
+// --- Pointer tests ---
+
+std::vector<pc::UiHit> UIManager::GetEventSystemRaycastResults() const {
+  pc::Ui* ui = services().ui;
+  return ui ? ui->RaycastPointer() : std::vector<pc::UiHit>{};
+}
+
+bool UIManager::IsPointerOverUIElement(const std::vector<pc::UiHit>& results) const {
+  for (const pc::UiHit& hit : results)
+    if (hit.object && hit.object->Layer() == pc::Layers::NameToLayer("UI")) return true;
+  return false;
+}
+
+bool UIManager::IsPointerOverUIElement() const { return IsPointerOverUIElement(GetEventSystemRaycastResults()); }
+
+pc::SceneObject* UIManager::GetObjectOverUIElement() const {
+  for (const pc::UiHit& hit : GetEventSystemRaycastResults())
+    if (hit.object && hit.object->Layer() == pc::Layers::NameToLayer("UI")) return hit.object;
+  return nullptr;
+}
+
+// --- Buttons ---
+
+void UIManager::OnClickSettings() {
+  HapticManager::HaptickHeavy();
+  // The cross-promotion widget and the settings popup arrive with their own steps.
+  pc::TraceEvent("popup", {{"name", "settings"}});
+}
+
+void UIManager::OnClickGDPRBanner() { pc::TraceEvent("popup", {{"name", "gdpr"}}); }
 
 void UIManager::ShowCrossPromoPopup() { crossPoromoVisible_ = true; }
 

@@ -3,8 +3,9 @@
 // leaves exactly one shown. The HUD (coins, health bars, stage and round
 // labels, portraits, the distance read-out) belongs to no screen.
 //
-// This first version keeps the HUD's labels and bars as plain values; the UI
-// toolkit's widgets take their place without changing what is written here.
+// The HUD's labels, images and bars are values the game writes (`coinTxt.text
+// = ...`); each is bound to its widget, and the manager pushes what changed to
+// the widgets once a frame, so the rules code never waits on the toolkit.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace game {
 
@@ -28,13 +31,18 @@ class GamePanel;
 
 /// A HUD text label.
 struct HudText {
-  std::string text;
+  std::string text{};
   bool active = true;
+  pc::Ref<pc::Text> widget{};  ///< where it shows; null = not on screen
+  /// Pushes the text and activity to the widget when they changed.
+  void Sync();
 };
 /// A HUD image that is only shown or hidden.
 struct HudImage {
-  std::string picture;  ///< resource path of what it shows
+  std::string picture{};  ///< resource path of what it shows
   bool active = true;
+  pc::Ref<pc::SceneObject> widget{};
+  void Sync();
 };
 /// A health bar with its "{0}/{1}" label.
 struct HudBar {
@@ -44,6 +52,8 @@ struct HudBar {
   bool active = true;
   HudText label;
   HudText nameTxt;  ///< the opponent bar's "NameTxt" child
+  pc::Ref<pc::Slider> widget{};
+  void Sync();
 };
 
 class UIManager : public pc::Component {
@@ -81,14 +91,29 @@ class UIManager : public pc::Component {
   void LoadPhoto(bool player, int32_t id);
   void SetDistance(float dist);
 
-  // Declared for the coin flights, count-ups, pointer tests and buttons that
-  // the UI toolkit brings.
+  // --- Coin flights ---
+  /// Coins fly from `screenPoint` (screen pixels) to the HUD icon while the
+  /// balance text counts from `startCoins` by noOfCoins / totalCoins per coin.
   void GenerateCoin(pc::Vec2 screenPoint, float startCoins, int32_t noOfCoins, bool spread, float totalCoins);
+  /// Ten coins fly from the HUD icon to `endPoint` (local to the coin layer,
+  /// canvas units) while the balance text counts down by noOfCoins / 10 each.
   void TakeAwayCoins(pc::Vec2 endPoint, float startCoins, int32_t noOfCoins, bool spread);
+  /// The coins in flight now (for tests and the bench).
+  int32_t CoinsInFlight() const;
+
+  // --- Count-ups ---
   void RunningNumber(int32_t score, int32_t target, float duration, HudText& label, const std::string& format,
                      const std::string& pattern, bool hapticOn);
-  bool IsPointerOverUIElement();
-  pc::SceneObject* GetObjectOverUIElement();
+  void RunningNumber(int32_t score, int32_t target, float duration, pc::Text& label, const std::string& format,
+                     const std::string& pattern, bool hapticOn);
+
+  // --- Pointer tests ---
+  std::vector<pc::UiHit> GetEventSystemRaycastResults() const;
+  bool IsPointerOverUIElement(const std::vector<pc::UiHit>& results) const;
+  bool IsPointerOverUIElement() const;
+  pc::SceneObject* GetObjectOverUIElement() const;
+
+  void LateUpdate() override;
   void OnClickSettings();
   void OnClickGDPRBanner();
   static void ShowCrossPromoPopup();
@@ -105,7 +130,6 @@ class UIManager : public pc::Component {
   HudText levelTxt;
   HudImage levelTxtBackground;  ///< the image on levelTxt's parent
   HudImage particleUI;
-  pc::SceneObject* coinPrefab = nullptr;  ///< one flying coin, copied into the pool
   HudImage coin;                ///< the HUD coin icon
   HudText coinTxt;
   HudText distanceCheckTxt;
@@ -117,11 +141,19 @@ class UIManager : public pc::Component {
   CoinsRewardPopup* coinsRewardPopup = nullptr;
   SettingsPopup* settingsPopup = nullptr;
   GDPRPopup* gdprPopup = nullptr;
-  pc::Transform* coinsRoot = nullptr;  ///< parent of the pooled coins
   HudText distText;
   HudImage distImg;
   HudImage gdprBanner{.picture = {}, .active = false};
   std::array<std::string, 4> roundLabels;
+  pc::Ref<pc::SceneObject> coinPrefab;   ///< one flying coin, inactive
+  pc::Ref<pc::RectTransform> coinIcon;   ///< the HUD coin icon (`coin`'s widget)
+  pc::Ref<pc::RectTransform> coinsRoot;  ///< parent of the pooled coins
+  pc::Ref<pc::Image> playerPhotoImage, oppPhotoImage;
+  pc::Ref<pc::RawImage> playerPhotoLive, oppPhotoLive;
+
+  /// The flying coins; a coin is free while its object is inactive.
+  static std::vector<pc::Ref<pc::SceneObject>>& coinsPool() { return coinsPool_; }
+  static constexpr int kCoinPoolSize = 20;
 
   // --- Properties ---
   HudBar& PlayerSlider() { return playerProgressSlider; }
@@ -136,9 +168,15 @@ class UIManager : public pc::Component {
 
  private:
   static inline bool crossPoromoVisible_ = false;
-  /// The flying coins, shared by every coin animation; a coin is free while inactive.
-  static inline std::vector<pc::SceneObject*> coinsPool_;
+  static inline std::vector<pc::Ref<pc::SceneObject>> coinsPool_;
   std::optional<Screen> current_;
+
+  pc::Routine RunTo(int32_t score, int32_t target, float duration, pc::Ref<pc::Text> label, HudText* hud,
+                    std::string format, std::string pattern, bool hapticOn);
+  /// A coin out of the pool, or null when all are flying.
+  pc::SceneObject* TakeCoin();
+  /// Position of the HUD icon in the coin layer's local space.
+  pc::Vec2 CoinIconLocal() const;
 };
 
 }  // namespace game

@@ -1,0 +1,28 @@
+#include "game/progression/offline_coins_manager.h"
+
+#include "game/match/game_manager.h"
+#include "game/shared/numeric.h"
+
+namespace game {
+
+OfflineCoinsManager::Settings OfflineCoinsManager::Load(const pc::DataNode& n) {
+  Settings s;
+  s.startCoins = n["startCoins"].Int();
+  s.levelupCoins = n["levelupCoins"].Float();
+  s.upgradeCost = n["upgradeCost"].Float();
+  s.idleMin = n["idleMin"].Float();
+  s.minUpgradeByCoinsCount = n["minUpgradeByCoinsCount"].Int();
+  s.reworkUpgradeCost = n["reworkUpgradeCost"].Float();
+  return s;
+}
+
+int32_t OfflineCoinsManager::NextUpgradeCoins(int32_t level) const {
+  if (GameManager::SlapRework() <= 0) return TruncToInt(s_.upgradeCost * static_cast<float>(level));
+  return TruncToInt(s_.reworkUpgradeCost);
+}
+
+float OfflineCoinsManager::IdleMinEarnCoins(int32_t level) const {
+  return s_.idleMin * (s_.levelupCoins * static_cast<float>(level) + static_cast<float>(s_.startCoins));
+}
+
+}  // namespace game

@@ -1,0 +1,225 @@
+#include "game/ui/automation_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "game/match/character.h"
+#include "game/match/game_manager.h"
+#include "game/meter/game_panel.h"
+#include "game/ui/ui_manager.h"
+#include "platform/automation.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+
+namespace game {
+
+namespace {
+
+using pc::automation::CommandCall;
+using pc::automation::CommandStatus;
+
+/// A point of the in-match panel that no control covers: the screen's centre.
+pc::Vec2 PanelPoint(const pc::World& world) {
+  return {static_cast<float>(world.screen().width) * 0.5f, static_cast<float>(world.screen().height) * 0.5f};
+}
+
+/// One slap, driven across frames.
+struct SlapRun {
+  enum class Step { WaitTurn, FirstTapUp, WaitVertical, SecondTapUp, Done } step = Step::WaitTurn;
+  bool miss = false;
+  pc::Vec2 offset{};
+};
+
+GamePanel* Panel(const pc::Ref<UIManager>& ui) {
+  UIManager* m = ui.Get();
+  return m ? m->FindGamePlayPanel() : nullptr;
+}
+
+CommandStatus RunSlap(pc::World& world, const pc::Ref<UIManager>& ui, SlapRun& run) {
+  GameManager* gm = GameManager::Instance();
+  GamePanel* panel = Panel(ui);
+  if (!gm || !panel) return CommandStatus::Failed("slap: no in-match screen");
+  pc::Input& input = world.input();
+  const pc::Vec2 at = PanelPoint(world);
+  switch (run.step) {
+    case SlapRun::Step::WaitTurn: {
+      if (!panel->gameObject().ActiveInHierarchy() || !gm->MyTurn()) return CommandStatus::Running();
+      pc::Dialogs* dialogs = world.services().dialogs;
+      if (dialogs && dialogs->IsShowing()) return CommandStatus::Running();
+      Character* p = gm->player();
+      // A round that waits for its first tap gets it here, through the panel.
+      if (panel->tapCount() == 0 && gm->phase() == GameManager::Phase::WaitingForFirstTap && !input.Pointer().pressed) {
+        input.PointerDown(at);
+        input.PointerUp(at);
+        return CommandStatus::Running();
+      }
+      if (!p || !p->canHit || !panel->ReadyForTap() ||
+          panel->crossHairMovement() != GamePanel::CrossHairMovement::HORIZONTAL)
+        return CommandStatus::Running();
+      pc::Vec2 pos = panel->CrossHairPosition();
+      pos.x = run.miss ? panel->crossHairStartPos().x : panel->SweetSpotPosition().x + run.offset.x;
+      panel->SetCrossHairPosition(pos);
+      input.PointerDown(at);
+      run.step = SlapRun::Step::FirstTapUp;
+      return CommandStatus::Running();
+    }
+    case SlapRun::Step::FirstTapUp:
+      input.PointerUp(at);
+      run.step = SlapRun::Step::WaitVertical;
+      return CommandStatus::Running();
+    case SlapRun::Step::WaitVertical: {
+      if (panel->crossHairMovement() != GamePanel::CrossHairMovement::VERTICAL || !panel->ReadyForTap())
+        return CommandStatus::Running();
+      pc::Vec2 pos = panel->CrossHairPosition();
+      pos.y = run.miss ? panel->crossHairStartPos().y : panel->SweetSpotPosition().y + run.offset.y;
+      panel->SetCrossHairPosition(pos);
+      input.PointerDown(at);
+      run.step = SlapRun::Step::SecondTapUp;
+      return CommandStatus::Running();
+    }
+    case SlapRun::Step::SecondTapUp:
+      input.PointerUp(at);
+      run.step = SlapRun::Step::Done;
+      return CommandStatus::Done();
+    case SlapRun::Step::Done: return CommandStatus::Done();
+  }
+  return CommandStatus::Done();
+}
+
+}  // namespace
+
+void RegisterScreenAutomation(pc::World& world, UIManager& ui) {
+  pc::Ref<UIManager> uiRef = ui.RefAs<UIManager>();
+  auto slap = std::make_shared<SlapRun>();
+  pc::automation::RegisterCommand("slap", [&world, uiRef, slap](const CommandCall& call) -> CommandStatus {
+    if (call.first) {
+      *slap = {};
+      if (call.value.is_string() && call.value.get<std::string>() == "miss") {
+        slap->miss = true;
+      } else if (call.value.is_array() && call.value.size() == 2 && call.value[0].is_number() &&
+                 call.value[1].is_number()) {
+        slap->offset = {call.value[0].get<float>(), call.value[1].get<float>()};
+      } else {
+        return CommandStatus::Failed("slap: expected [dx, dy] or \"miss\"");
+      }
+    }
+    return RunSlap(world, uiRef, *slap);
+  });
+
+  pc::automation::RegisterCommand("alert", [&world](const CommandCall& call) -> CommandStatus {
+    if (!call.value.is_string()) return CommandStatus::Failed("alert: expected \"OK\" or \"dismiss\"");
+    const std::string answer = call.value.get<std::string>();
+    if (answer != "OK" && answer != "dismiss") return CommandStatus::Failed("alert: expected \"OK\" or \"dismiss\"");
+    pc::Dialogs* dialogs = world.services().dialogs;
+    if (!dialogs) return CommandStatus::Failed("alert: no dialogs in this run");
+    if (!dialogs->IsShowing()) {
+      if (call.elapsedSeconds > 5) return CommandStatus::Failed("alert: no alert showed within 5 s");
+      return CommandStatus::Running();
+    }
+    dialogs->Answer(answer);
+    return CommandStatus::Done();
+  });
+
+  const auto& options = pc::automation::Options();
+  if (options.autoplay > 0)
+    world.CreateObject("AutoPlayer").AddComponent<AutoPlayerHost>(options.autoplay, options.botSkill);
+}
+
+// --- The bot ---
+
+void AutoPlayer::Tap(pc::Vec2 screen) {
+  world_->input().PointerDown(screen);
+  released_ = false;
+  cooldown_ = 0.15f;
+}
+
+bool AutoPlayer::TapNamed(const char* name) {
+  pc::Ui* ui = world_->services().ui;
+  if (!ui) return false;
+  auto at = ui->LocateClickable(name);
+  if (!at) return false;
+  Tap(*at);
+  return true;
+}
+
+void AutoPlayer::PollEvents(pc::World& world) {
+  world_ = &world;
+  const float dt = world.time().unscaledDeltaTime;
+  pc::Input& input = world.input();
+  if (!released_) {
+    input.PointerUp(input.Pointer().position);
+    released_ = true;
+    return;
+  }
+  if (cooldown_ > 0) {
+    cooldown_ -= dt;
+    return;
+  }
+  GameManager* gm = GameManager::Instance();
+  UIManager* ui = gm ? gm->UIManager() : nullptr;
+  if (!gm || !ui) return;
+  if (pc::Dialogs* dialogs = world.services().dialogs; dialogs && dialogs->IsShowing()) {
+    dialogs->Answer("OK");
+    return;
+  }
+  const auto screen = ui->CurrentScreen();
+  const bool roundEnd = screen == UIManager::Screen::LEVEL_COMPLETE_PANEL;
+  if (roundEnd && !onRoundEnd_) {
+    ++seen_;
+    roundEndWait_ = 1.0f;
+    if (seen_ >= rounds_) {
+      world.RequestQuit();
+      return;
+    }
+  }
+  onRoundEnd_ = roundEnd;
+  if (!screen) return;
+  switch (*screen) {
+    case UIManager::Screen::SPLASH_PANEL: return;
+    case UIManager::Screen::HOME_PANEL: TapNamed("StartButton"); return;
+    case UIManager::Screen::LEVEL_COMPLETE_PANEL:
+      // The round end panel has no buttons yet: after a moment, do what its
+      // main button will do (the next round, or the retry after a loss).
+      roundEndWait_ -= dt;
+      if (roundEndWait_ > 0) return;
+      if (gm->result() == GameManager::Result::FAILED) gm->ResetLevel();
+      ui->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
+      gm->ResetPlayers(true, false);
+      return;
+    case UIManager::Screen::GAME_PLAY_PANEL: break;
+  }
+  GamePanel* panel = ui->FindGamePlayPanel();
+  if (!panel) return;
+  const pc::Vec2 at = PanelPoint(world);
+  if (gm->MyTurn() && panel->tapCount() == 0 && gm->phase() == GameManager::Phase::WaitingForFirstTap) {
+    Tap(at);
+    return;
+  }
+  Character* p = gm->player();
+  if (!gm->MyTurn() || !p || !p->canHit || !panel->ReadyForTap()) {
+    aimChosen_ = false;
+    return;
+  }
+  // Where this bot means to stop: a skilled one close to the sweet spot.
+  const float spread = (1.0f - std::clamp(skill_, 0.0f, 1.0f)) * 120.0f;
+  if (!aimChosen_) {
+    pc::Random* random = world.services().random;
+    aimOffset_ = random ? random->Range(-spread, spread) : 0;
+    aimChosen_ = true;
+  }
+  const bool vertical = panel->crossHairMovement() == GamePanel::CrossHairMovement::VERTICAL;
+  const pc::Vec2 c = panel->CrossHairPosition(), s = panel->SweetSpotPosition();
+  const float gap = vertical ? c.y - (s.y + aimOffset_) : c.x - (s.x + aimOffset_);
+  // Close enough for one frame's travel of the sweep (the tutorial's sweep
+  // has already stopped where it should).
+  if (std::fabs(gap) <= 12.0f || (GameManager::PlayerData().Tutorial() && !panel->IsSweeping())) {
+    Tap(at);
+    aimChosen_ = false;
+  }
+}
+
+}  // namespace game

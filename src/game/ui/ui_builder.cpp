@@ -1,0 +1,428 @@
+#include "game/ui/ui_builder.h"
+
+#include <string>
+
+#include "game/meter/cross_hair.h"
+#include "game/meter/game_panel.h"
+#include "game/ui/base_screen.h"
+#include "game/ui/ui_manager.h"
+#include "platform/ui.h"
+
+namespace game {
+
+namespace {
+
+using pc::Color;
+using pc::Image;
+using pc::RectDef;
+using pc::Text;
+using pc::Vec2;
+
+constexpr Color kGold = Color::Hex(0xFFD23F);
+constexpr Color kGoldDark = Color::Hex(0xC98A00);
+constexpr Color kRed = Color::Hex(0xFF4D4D);
+constexpr Color kGreen = Color::Hex(0x3DDC84);
+constexpr Color kInkPanel{0.05f, 0.06f, 0.12f, 0.72f};
+constexpr Color kWhiteLine{1, 1, 1, 0.9f};
+
+const Vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0}, kBottomLeft{0, 0}, kCenter{0.5f, 0.5f};
+
+struct Builder {
+  pc::World& world;
+  const UiLayout& L;
+
+  pc::RectTransform& Node(const char* name, pc::Transform* parent, const RectDef& def = {}) {
+    return pc::CreateUiObject(world, name, parent, def);
+  }
+  pc::RectTransform& Fill(const char* name, pc::Transform* parent) {
+    auto& r = Node(name, parent);
+    r.Stretch();
+    return r;
+  }
+  Image& Box(const char* name, pc::Transform* parent, const RectDef& def, Image::Def img) {
+    return Node(name, parent, def).gameObject().AddComponent<Image>(img);
+  }
+  /// A label; HUD labels are outlined and shadowed so they read over any arena.
+  Text& Label(const char* name, pc::Transform* parent, const RectDef& def, const std::string& text, float size,
+              Color color = Color::White(), pc::TextAnchor align = pc::TextAnchor::MiddleCenter) {
+    Text::Def d = Text::Def::Hud(text, size, color);
+    d.alignment = align;
+    d.wrap = false;
+    return Node(name, parent, def).gameObject().AddComponent<Text>(d);
+  }
+  pc::Button& Button(const char* name, pc::Transform* parent, const RectDef& def, Color color, float radius) {
+    auto& img = Box(name, parent, def,
+                    {.color = color, .cornerRadius = radius, .borderWidth = 6, .borderColor = kWhiteLine,
+                     .gradient = Image::Gradient::Vertical, .gradientColor = Color::Lerp(color, Color::Black(), 0.35f)});
+    return img.gameObject().AddComponent<pc::Button>();
+  }
+  Image& CoinIcon(const char* name, pc::Transform* parent, const RectDef& def) {
+    return Box(name, parent, def,
+               {.color = kGold, .cornerRadius = 1000, .borderWidth = 6, .borderColor = kGoldDark,
+                .gradient = Image::Gradient::Vertical, .gradientColor = Color::Hex(0xF0A800), .raycastTarget = false});
+  }
+};
+
+// --- HUD ---
+
+void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
+  const UiLayout& L = b.L;
+  auto& hud = b.Fill("Hud", canvas);
+
+  // Coin counter, top right.
+  auto& coinPill = b.Box("CoinCounter", &hud.transform(),
+                         {.anchorMin = kTopRight, .anchorMax = kTopRight, .pivot = {1, 1},
+                          .anchoredPosition = {-L.sideMargin, -L.topMargin},
+                          .sizeDelta = {L.coinCounterWidth, L.coinCounterHeight}},
+                         {.color = kInkPanel, .cornerRadius = L.coinCounterHeight / 2, .borderWidth = 4,
+                          .borderColor = kWhiteLine, .raycastTarget = false});
+  auto& icon = b.CoinIcon("Coin", &coinPill.transform(),
+                          {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .anchoredPosition = {L.coinCounterHeight / 2, 0},
+                           .sizeDelta = {L.coinCounterHeight - 16, L.coinCounterHeight - 16}});
+  ui.coin.widget = icon.gameObject().GetRef();
+  ui.coinIcon = icon.GetRectTransform()->RefAs<pc::RectTransform>();
+  ui.coinTxt.widget = b.Label("CoinTxt", &coinPill.transform(),
+                              {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .anchoredPosition = {L.coinCounterHeight / 2, 0},
+                               .sizeDelta = {-L.coinCounterHeight - 10, 0}},
+                              "0000", 60, kGold)
+                          .RefAs<Text>();
+
+  // Settings, top left (its popup comes with the settings screen).
+  auto& settings = b.Button("SettingsButton", &hud.transform(),
+                            {.anchorMin = kTopLeft, .anchorMax = kTopLeft, .pivot = {0, 1},
+                             .anchoredPosition = {L.sideMargin, -L.topMargin}, .sizeDelta = {110, 110}},
+                            Color::Hex(0x5C6BC0), 30);
+  b.Label("Label", &settings.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "II", 54);
+  settings.onClick.AddListener([ref = ui.RefAs<UIManager>()] {
+    if (UIManager* m = ref.Get()) m->OnClickSettings();
+  });
+
+  // Championship label between them.
+  ui.stageTxt.widget = b.Label("StageTxt", &hud.transform(),
+                               {.anchorMin = kTop, .anchorMax = kTop, .pivot = {0.5f, 1},
+                                .anchoredPosition = {0, -L.topMargin - 8}, .sizeDelta = {520, 90}},
+                               "", 54, Color::White())
+                           .RefAs<Text>();
+
+  // The two fighters: portrait, name, bar with "{0}/{1}".
+  const float rowY = -L.topMargin - L.coinCounterHeight - 40;
+  auto side = [&](bool player) {
+    const Vec2 anchor = player ? kTopLeft : kTopRight;
+    const float dir = player ? 1.0f : -1.0f;
+    auto& block = b.Node(player ? "PlayerHud" : "OpponentHud", &hud.transform(),
+                         {.anchorMin = anchor, .anchorMax = anchor, .pivot = {player ? 0.0f : 1.0f, 1},
+                          .anchoredPosition = {dir * L.sideMargin, rowY},
+                          .sizeDelta = {L.portraitSize + L.healthBarWidth + 20, L.portraitSize}});
+    auto& frame = b.Box("Photo", &block.transform(),
+                        {.anchorMin = {player ? 0.0f : 1.0f, 0.5f}, .anchorMax = {player ? 0.0f : 1.0f, 0.5f},
+                         .pivot = {player ? 0.0f : 1.0f, 0.5f}, .sizeDelta = {L.portraitSize, L.portraitSize}},
+                        {.color = player ? Color::Hex(0x2E7D32) : Color::Hex(0xB71C1C), .cornerRadius = 24,
+                         .borderWidth = 6, .borderColor = kWhiteLine, .raycastTarget = false});
+    auto& live = b.Node("Live", &frame.transform(),
+                        {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-14, -14}});
+    auto& raw = live.gameObject().AddComponent<pc::RawImage>();
+    raw.SetRaycastTarget(false);
+    auto& picture = b.Box("Picture", &frame.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-14, -14}},
+                          {.color = Color::White(), .preserveAspect = true, .raycastTarget = false});
+    picture.gameObject().SetActive(false);  // shown once a picture is loaded
+
+    const float barX = dir * (L.portraitSize + 20);
+    auto& bar = b.Box(player ? "PlayerHealthBar" : "OpponentHealthBar", &block.transform(),
+                      {.anchorMin = {player ? 0.0f : 1.0f, 0}, .anchorMax = {player ? 0.0f : 1.0f, 0},
+                       .pivot = {player ? 0.0f : 1.0f, 0}, .anchoredPosition = {barX, 8},
+                       .sizeDelta = {L.healthBarWidth, L.healthBarHeight}},
+                      {.color = {0, 0, 0, 0.6f}, .cornerRadius = L.healthBarHeight / 2, .borderWidth = 4,
+                       .borderColor = kWhiteLine, .raycastTarget = false});
+    auto& slider = bar.gameObject().AddComponent<pc::Slider>();
+    slider.SetInteractable(false);
+    slider.SetDirection(player ? pc::Slider::Direction::LeftToRight : pc::Slider::Direction::RightToLeft);
+    auto& area = b.Node("FillArea", &bar.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-10, -10}});
+    auto& fill = b.Box("Fill", &area.transform(), {},
+                       {.color = player ? kGreen : kRed, .cornerRadius = (L.healthBarHeight - 10) / 2,
+                        .gradient = Image::Gradient::Vertical,
+                        .gradientColor = Color::Lerp(player ? kGreen : kRed, Color::Black(), 0.3f),
+                        .raycastTarget = false});
+    slider.SetFillRect(fill.GetRectTransform());
+    slider.SetMaxValue(1);
+    slider.SetValueWithoutNotify(1);
+    Text& hp = b.Label(player ? "PlayerHealthTxt" : "OpponentHealthTxt", &bar.transform(),
+                       {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "", 36);
+    Text& name = b.Label("NameTxt", &bar.transform(),
+                         {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 0}, .anchoredPosition = {0, 6},
+                          .sizeDelta = {0, 56}},
+                         "", 44, Color::White(), player ? pc::TextAnchor::MiddleLeft : pc::TextAnchor::MiddleRight);
+    HudBar& model = player ? ui.playerProgressSlider : ui.oppProgressSlider;
+    model.widget = slider.RefAs<pc::Slider>();
+    model.nameTxt.widget = name.RefAs<Text>();
+    (player ? ui.playerHealthTxt : ui.opponentHealthTxt).widget = hp.RefAs<Text>();
+    (player ? ui.playerPhoto : ui.oppPhoto).widget = frame.gameObject().GetRef();
+    (player ? ui.playerPhotoImage : ui.oppPhotoImage) = picture.RefAs<Image>();
+    (player ? ui.playerPhotoLive : ui.oppPhotoLive) = raw.RefAs<pc::RawImage>();
+  };
+  side(true);
+  side(false);
+
+  // Round label in its pill, under the bars.
+  auto& levelBg = b.Box("LevelBg", &hud.transform(),
+                        {.anchorMin = kTop, .anchorMax = kTop, .pivot = {0.5f, 1},
+                         .anchoredPosition = {0, rowY - L.portraitSize - 24}, .sizeDelta = {380, 84}},
+                        {.color = kInkPanel, .cornerRadius = 42, .borderWidth = 4, .borderColor = kGold,
+                         .raycastTarget = false});
+  ui.levelTxtBackground.widget = levelBg.gameObject().GetRef();
+  ui.levelTxt.widget = b.Label("LevelTxt", &levelBg.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
+                               "", 48, kGold)
+                           .RefAs<Text>();
+
+  // Knock-out distance read-out.
+  auto& distImg = b.Box("DistImg", &hud.transform(), {.anchoredPosition = {0, 420}, .sizeDelta = {520, 150}},
+                        {.color = kInkPanel, .cornerRadius = 40, .borderWidth = 5, .borderColor = kGold,
+                         .raycastTarget = false});
+  ui.distImg.widget = distImg.gameObject().GetRef();
+  ui.distText.widget = b.Label("DistText", &hud.transform(), {.anchoredPosition = {0, 420}, .sizeDelta = {520, 150}},
+                               "", 100, kGold)
+                           .RefAs<Text>();
+  ui.distImg.active = false;
+  ui.distText.active = false;
+
+  // Diagnostic distance of the last graded slap, small and out of the way.
+  Text& check = b.Label("DistanceCheckTxt", &hud.transform(),
+                        {.anchorMin = kBottomLeft, .anchorMax = kBottomLeft, .pivot = {0, 0},
+                         .anchoredPosition = {16, 8}, .sizeDelta = {300, 40}},
+                        "", 26, Color{1, 1, 1, 0.55f}, pc::TextAnchor::MiddleLeft);
+  check.SetOutline(false);
+  ui.distanceCheckTxt.widget = check.RefAs<Text>();
+
+  // Consent banner along the bottom edge.
+  auto& banner = b.Box("GDPRBanner", &hud.transform(),
+                       {.anchorMin = kBottom, .anchorMax = kBottom, .pivot = {0.5f, 0}, .anchoredPosition = {0, 40},
+                        .sizeDelta = {960, 84}},
+                       {.color = Color{0.1f, 0.12f, 0.2f, 0.9f}, .cornerRadius = 24, .borderWidth = 3,
+                        .borderColor = kWhiteLine});
+  b.Label("Label", &banner.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-40, 0}},
+          "Your privacy choices  >", 38);
+  banner.gameObject().AddComponent<pc::Button>().onClick.AddListener([ref = ui.RefAs<UIManager>()] {
+    if (UIManager* m = ref.Get()) m->OnClickGDPRBanner();
+  });
+  ui.gdprBanner.widget = banner.gameObject().GetRef();
+}
+
+// --- In-match screen ---
+
+pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, int index, const char* name,
+                          const char* caption, Color color, float x) {
+  const UiLayout& L = b.L;
+  auto& btn = b.Button(name, parent,
+                       {.anchorMin = kBottom, .anchorMax = kBottom, .pivot = {0.5f, 0},
+                        .anchoredPosition = {x, L.upgradeRowBottom},
+                        .sizeDelta = {L.upgradeButtonWidth, L.upgradeButtonHeight}},
+                       color, 36);
+  btn.gameObject().AddComponent<pc::CanvasGroup>();
+  pc::Transform* t = &btn.transform();
+  const float h = L.upgradeButtonHeight;
+  b.Label("Caption", t, {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .anchoredPosition = {0, -14},
+                         .sizeDelta = {-20, 50}},
+          caption, 40);
+  Text& value = b.Label("ValueTxt", t, {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
+                                        .anchoredPosition = {0, -64}, .sizeDelta = {-20, 70}},
+                        "", 60, Color::White());
+  b.Label("LevelTxt", t, {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
+                          .anchoredPosition = {0, -136}, .sizeDelta = {-20, 44}},
+          "LV 1", 36, kGold);
+  auto& coins = b.Box("Coins", t, {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0},
+                                   .anchoredPosition = {0, 14}, .sizeDelta = {-30, 70}},
+                      {.color = {0, 0, 0, 0.45f}, .cornerRadius = 35, .raycastTarget = false});
+  b.CoinIcon("Icon", &coins.transform(), {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .anchoredPosition = {38, 0},
+                                         .sizeDelta = {52, 52}});
+  b.Label("CoinsTxt", &coins.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .anchoredPosition = {28, 0},
+                                           .sizeDelta = {-70, 0}},
+          "0", 44, kGold);
+  (void)h;
+
+  // The video twin sits where the price would be.
+  auto& video = b.Button((std::string(name) + "Reward").c_str(), parent,
+                         {.anchorMin = kBottom, .anchorMax = kBottom, .pivot = {0.5f, 0},
+                          .anchoredPosition = {x, L.upgradeRowBottom + 8},
+                          .sizeDelta = {L.upgradeButtonWidth - 24, 84}},
+                         Color::Hex(0x7E57C2), 42);
+  b.Label("Label", &video.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "FREE  \u25B6", 44);
+  video.gameObject().AddComponent<Reward>(1);
+  video.gameObject().SetActive(false);
+
+  pc::Ref<pc::Button> coinRef = btn.RefAs<pc::Button>(), videoRef = video.RefAs<pc::Button>();
+  pc::Ref<Text> valueRef = value.RefAs<Text>();
+  if (index == 1) { panel.healthBtn = coinRef; panel.healthRewardBtn = videoRef; panel.nextUpgradeHealthTxt = valueRef; }
+  if (index == 2) { panel.powerBtn = coinRef; panel.powerRewardBtn = videoRef; panel.nextUpgradePowerTxt = valueRef; }
+  if (index == 3) { panel.offlineCoinsBtn = coinRef; panel.offlineRewardBtn = videoRef; panel.nextUpgradeOfflineTxt = valueRef; }
+  return btn;
+}
+
+pc::Button& BoostButton(Builder& b, pc::Transform* parent, const char* name, const char* caption, Color color, float x) {
+  const UiLayout& L = b.L;
+  auto& btn = b.Button(name, parent, {.anchorMin = {x < 0 ? 0.0f : 1.0f, 0.5f}, .anchorMax = {x < 0 ? 0.0f : 1.0f, 0.5f},
+                                      .pivot = {x < 0 ? 0.0f : 1.0f, 0.5f},
+                                      .anchoredPosition = {x, L.boostButtonY},
+                                      .sizeDelta = {L.boostButtonSize, L.boostButtonSize}},
+                       color, L.boostButtonSize / 2);
+  b.Label("Label", &btn.transform(), {.anchorMin = {0, 0.3f}, .anchorMax = {1, 1}, .sizeDelta = {-20, 0}}, caption, 40);
+  b.Label("Video", &btn.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 0.38f}, .anchoredPosition = {0, 14},
+                                      .sizeDelta = {0, 0}},
+          "\u25B6", 40, kGold);
+  btn.gameObject().SetActive(false);
+  return btn;
+}
+
+void BuildGamePanel(Builder& b, GamePanel& panel, pc::Transform* root) {
+  const UiLayout& L = b.L;
+  // The panel itself catches the slap taps: a clear image over the arena.
+  root->object().AddComponent<Image>(Image::Def{.color = Color::Clear()});
+
+  Text& compliment = b.Label("ComplimentTxt", root, {.anchoredPosition = {0, L.complimentY}, .sizeDelta = {1000, 170}},
+                             "", L.complimentFontSize, kGold);
+  compliment.SetOutline(true, Color::Hex(0x5A1E00), 8);
+  panel.complimentTxt = compliment.RefAs<Text>();
+
+  auto& tapBg = b.Box("SmallTapBg", root, {.anchoredPosition = {0, L.tapPromptY}, .sizeDelta = {420, 170}},
+                      {.color = kInkPanel, .cornerRadius = 85, .borderWidth = 5, .borderColor = kWhiteLine,
+                       .raycastTarget = false});
+  tapBg.gameObject().SetActive(false);
+  panel.smallTapBg = tapBg.RefAs<Image>();
+  panel.tapTxt = b.Label("TapTxt", root, {.anchoredPosition = {0, L.tapPromptY}, .sizeDelta = {1000, 170}},
+                         "TAP TO SLAP", L.tapPromptFontSize)
+                     .RefAs<Text>();
+
+  // Sweet-spot marker with its pulsing ring.
+  auto& marker = b.Node("SweetSpot", root, {.sizeDelta = {L.sweetSpotSize, L.sweetSpotSize}});
+  b.Box("Dot", &marker.transform(), {.sizeDelta = {18, 18}}, {.color = kGreen, .cornerRadius = 9, .raycastTarget = false});
+  b.Box("CrossHair", &marker.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
+        {.color = Color{0.24f, 0.86f, 0.52f, 0.12f}, .cornerRadius = 1000, .borderWidth = 5, .borderColor = kGreen,
+         .raycastTarget = false});
+  marker.gameObject().SetActive(false);
+  panel.sweatSpot = marker.RefAs<pc::RectTransform>();
+
+  // The crosshair: a ring with a centre dot and its own small label.
+  auto& cross = b.Node("CrossHairPointer", root, {.sizeDelta = {L.crossHairSize, L.crossHairSize}});
+  b.Box("Ring", &cross.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
+        {.color = Color{1, 1, 1, 0.08f}, .cornerRadius = 1000, .borderWidth = 8, .borderColor = Color::White(),
+         .raycastTarget = false});
+  b.Box("H", &cross.transform(), {.sizeDelta = {L.crossHairSize * 0.7f, 6}}, {.color = kRed, .raycastTarget = false});
+  b.Box("V", &cross.transform(), {.sizeDelta = {6, L.crossHairSize * 0.7f}}, {.color = kRed, .raycastTarget = false});
+  auto& pointer = b.Box("Pointer", &cross.transform(), {.sizeDelta = {14, 14}},
+                        {.color = kRed, .cornerRadius = 7, .raycastTarget = false});
+  Text& info = b.Label("InfoTxt", &cross.transform(), {.pivot = {0.5f, 0}, .anchoredPosition = {0, L.crossHairSize / 2 + 6},
+                                                       .sizeDelta = {360, 56}},
+                       "", 44, kRed);
+  auto& ch = cross.gameObject().AddComponent<CrossHair>();
+  ch.infoTxt = info.RefAs<Text>();
+  ch.pointer = pointer.gameObject().GetRef();
+  panel.crossHair = ch.RefAs<CrossHair>();
+
+  // Upgrade row along the bottom.
+  const float step = L.upgradeButtonWidth + 40;
+  UpgradeButton(b, panel, root, 1, "HealthButton", "HEALTH", Color::Hex(0x43A047), -step);
+  UpgradeButton(b, panel, root, 2, "PowerButton", "POWER", Color::Hex(0xE53935), 0);
+  UpgradeButton(b, panel, root, 3, "OfflineButton", "IDLE", Color::Hex(0x1E88E5), step);
+
+  // Boosts beside the fighters.
+  panel.powerSlapBtn = BoostButton(b, root, "PowerSlapButton", "POWER\nSLAP", Color::Hex(0xFF7043), L.sideMargin).RefAs<pc::Button>();
+  panel.shieldBtn = BoostButton(b, root, "HelmetButton", "HELMET", Color::Hex(0x26A69A), -L.sideMargin).RefAs<pc::Button>();
+  // Boost labels take two lines; let them wrap.
+  for (pc::Button* boost : {panel.powerSlapBtn.Get(), panel.shieldBtn.Get()})
+    if (pc::Transform* l = boost->transform().Find("Label")) l->object().GetComponent<Text>()->SetWrap(true);
+
+  // Floating damage number.
+  Text& dmg = b.Label("PowerRewardCoinsTxt", root, {.anchoredPosition = {0, 120}, .sizeDelta = {400, 130}}, "", 96, kRed);
+  dmg.SetAlpha(0);
+  panel.powerRewardCoinsTxt = dmg.RefAs<Text>();
+}
+
+// --- Home and splash ---
+
+void BuildHome(Builder& b, HomePanel& home, pc::Transform* root) {
+  root->object().AddComponent<Image>(Image::Def{.color = Color{0.05f, 0.05f, 0.15f, 0.35f},
+                                                .gradient = Image::Gradient::Vertical,
+                                                .gradientColor = Color{0.05f, 0.02f, 0.1f, 0.8f},
+                                                .raycastTarget = false});
+  Text& title = b.Label("Title", root, {.anchoredPosition = {0, 360}, .sizeDelta = {1000, 220}}, "PALM\nCLASH", 170, kGold);
+  title.SetWrap(true);
+  title.SetOutline(true, Color::Hex(0x5A1E00), 10);
+  b.Label("Tagline", root, {.anchoredPosition = {0, 140}, .sizeDelta = {1000, 80}}, "Slap first. Slap hard.", 54);
+  auto& start = b.Button("StartButton", root, {.anchoredPosition = {0, -420}, .sizeDelta = {680, 200}},
+                         Color::Hex(0xFF9800), 100);
+  b.Label("Label", &start.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "START", 96);
+  home.startBtn = start.RefAs<pc::Button>();
+}
+
+void BuildSplash(Builder& b, pc::Transform* root) {
+  root->object().AddComponent<Image>(Image::Def{.color = Color::Hex(0xFF8A00), .gradient = Image::Gradient::Vertical,
+                                                .gradientColor = Color::Hex(0xC2185B)});
+  Text& title = b.Label("Title", root, {.anchoredPosition = {0, 120}, .sizeDelta = {1000, 420}}, "PALM\nCLASH", 190);
+  title.SetWrap(true);
+  title.SetOutline(true, Color::Hex(0x4A0E2E), 12);
+  b.Label("Studio", root, {.anchorMin = kBottom, .anchorMax = kBottom, .anchoredPosition = {0, 160}, .sizeDelta = {900, 60}},
+          "a duel at the table", 44, Color{1, 1, 1, 0.85f});
+}
+
+}  // namespace
+
+UiLayout UiLayout::Load(const pc::DataNode& ui) {
+  UiLayout l;
+  if (!ui.Has("layout")) return l;
+  pc::DataNode n = ui["layout"];
+  l.topMargin = n.Float("topMargin", l.topMargin);
+  l.sideMargin = n.Float("sideMargin", l.sideMargin);
+  l.portraitSize = n.Float("portraitSize", l.portraitSize);
+  l.healthBarWidth = n.Float("healthBarWidth", l.healthBarWidth);
+  l.upgradeButtonWidth = n.Float("upgradeButtonWidth", l.upgradeButtonWidth);
+  l.upgradeButtonHeight = n.Float("upgradeButtonHeight", l.upgradeButtonHeight);
+  l.upgradeRowBottom = n.Float("upgradeRowBottom", l.upgradeRowBottom);
+  l.boostButtonSize = n.Float("boostButtonSize", l.boostButtonSize);
+  l.boostButtonY = n.Float("boostButtonY", l.boostButtonY);
+  l.tapPromptY = n.Float("tapPromptY", l.tapPromptY);
+  l.tapPromptFontSize = n.Float("tapPromptFontSize", l.tapPromptFontSize);
+  l.complimentY = n.Float("complimentY", l.complimentY);
+  l.complimentFontSize = n.Float("complimentFontSize", l.complimentFontSize);
+  l.crossHairSize = n.Float("crossHairSize", l.crossHairSize);
+  l.sweetSpotSize = n.Float("sweetSpotSize", l.sweetSpotSize);
+  return l;
+}
+
+UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData) {
+  const UiLayout layout = UiLayout::Load(uiData);
+  const std::array<std::string, 4> roundLabels = UIManager::LoadRoundLabels(uiData);
+  const float splashHideDelay = uiData["splashHideDelay"].Float();
+  Builder b{world, layout};
+
+  pc::Canvas& canvas = pc::CreateCanvas(world, "Canvas");
+  pc::Transform* top = &canvas.transform();
+  auto& ui = canvas.gameObject().AddComponent<UIManager>(roundLabels);
+
+  auto screen = [&](const char* name) -> pc::Transform* {
+    auto& r = b.Fill(name, top);
+    r.gameObject().AddComponent<pc::CanvasGroup>();
+    return &r.transform();
+  };
+  pc::Transform* game = screen("GamePanel");
+  auto& panel = game->object().AddComponent<GamePanel>();
+  BuildGamePanel(b, panel, game);
+  pc::Transform* home = screen("HomePanel");
+  auto& homePanel = home->object().AddComponent<HomePanel>();
+  BuildHome(b, homePanel, home);
+  pc::Transform* end = screen("LevelComplatePanel");
+  // The round end panel's own widgets come with its screen.
+  end->object().AddComponent<BaseScreen>(static_cast<int>(UIManager::Screen::LEVEL_COMPLETE_PANEL));
+
+  BuildHud(b, ui, top);
+
+  auto& coins = b.Fill("CoinsRoot", top);
+  ui.coinsRoot = coins.RefAs<pc::RectTransform>();
+  auto& prefab = b.CoinIcon("CoinPrefab", &coins.transform(), {.sizeDelta = {70, 70}});
+  prefab.gameObject().SetActive(false);
+  ui.coinPrefab = prefab.gameObject().GetRef();
+
+  pc::Transform* splash = screen("SplashScreen");
+  splash->object().AddComponent<SplashScreen>(splashHideDelay);
+  BuildSplash(b, splash);
+  return ui;
+}
+
+}  // namespace game

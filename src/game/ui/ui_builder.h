@@ -1,0 +1,44 @@
+#pragma once
+// Builds the game's UI tree: the root canvas with the screen manager, the
+// four screens, the head-up display, the in-match screen's meter and buttons,
+// and the flying-coin layer. Layout values come from ui.json.
+#include <array>
+#include <string>
+
+#include "platform/scene.h"
+#include "platform/storage.h"
+
+namespace game {
+
+class UIManager;
+
+/// Sizes and places of the HUD at the 1080x1920 reference (canvas units).
+struct UiLayout {
+  float topMargin = 36;
+  float sideMargin = 30;
+  float coinCounterWidth = 300;
+  float coinCounterHeight = 100;
+  float portraitSize = 130;
+  float healthBarWidth = 330;
+  float healthBarHeight = 52;
+  float upgradeButtonWidth = 300;
+  float upgradeButtonHeight = 270;
+  float upgradeRowBottom = 150;
+  float boostButtonSize = 210;
+  float boostButtonY = -40;
+  float tapPromptY = -260;
+  float tapPromptFontSize = 112;
+  float complimentY = 330;
+  float complimentFontSize = 130;
+  float crossHairSize = 120;
+  float sweetSpotSize = 56;
+
+  /// Optional keys of ui.json's "layout" override the defaults above.
+  static UiLayout Load(const pc::DataNode& ui);
+};
+
+/// Creates the canvas and everything on it; returns the screen manager (on
+/// the canvas object). `ui` is ui.json's root.
+UIManager& BuildGameUi(pc::World& world, const pc::DataNode& ui);
+
+}  // namespace game
