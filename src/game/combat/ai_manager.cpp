@@ -109,7 +109,10 @@ void AIManager::ProcessOpponentStrenth(int32_t playerTotalHp, int32_t stage, int
   totalGoodHits_ = count(rc.goh, goodShare, goodPower);
   totalGreatHits_ = count(rc.grh, greatShare, greatPower);
   totalPerfectHits_ = count(rc.ph, perfectShare, perfectPower);
-  totalHits_ = totalGoodHits_ + totalGreatHits_ + totalPerfectHits_;
+  // A grade tuned to zero power plans "infinitely" many slaps (saturated);
+  // the sum must saturate too instead of overflowing.
+  int64_t hits = int64_t{totalGoodHits_} + totalGreatHits_ + totalPerfectHits_;
+  totalHits_ = TruncToInt(static_cast<double>(hits));
   totalMissHits_ = CeilToInt(rc.mh / 100.0f * static_cast<float>(totalHits_));
 }
 

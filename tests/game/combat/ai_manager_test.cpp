@@ -155,6 +155,25 @@ TEST_F(OpponentModel, LevelsByVariant) {
   EXPECT_EQ(power.MaxPower(ai.aiPowerLevel(), true), 25);
 }
 
+TEST_F(OpponentModel, CountsAreWorkedInSinglePrecision) {
+  // The shipped stage-0 opener: 30 % of 100 health is 30.000002 in float, so a
+  // 30-point GREAT plans two slaps where exact arithmetic would plan one.
+  PowerManager power20({.playerGoodHitMultiplier = 1, .playerGreatHitMultiplier = 1.5f, .baseRewardCoins = 20});
+  AIManager ai({.aiStageConfigs = {Stage(2, {Round(0, 40, 50, 10, 0)})}}, power20, health);
+  ai.ProcessOpponentStrenth(100, 0, 0);
+  EXPECT_EQ(ai.totalGoodHits(), 4);   // 70 at 20: 3.5
+  EXPECT_EQ(ai.totalGreatHits(), 2);
+  EXPECT_EQ(ai.totalMissHits(), 3);   // 40 % of 6: 2.4
+
+  // Grades tuned to zero power plan saturated counts; the total saturates
+  // instead of overflowing.
+  PowerManager powerless({.baseRewardCoins = 20});
+  AIManager broken({.aiStageConfigs = {Stage(2, {Round(0, 0, 50, 50, 0)})}}, powerless, health);
+  broken.ProcessOpponentStrenth(100, 0, 0);
+  EXPECT_EQ(broken.totalGoodHits(), INT32_MAX);
+  EXPECT_EQ(broken.totalHits(), INT32_MAX);
+}
+
 TEST_F(OpponentModel, PlanningLogsThreeLinesInOrder) {
   std::vector<std::string> lines;
   int sink = pc::AddLogSink([&](std::string_view l) { lines.emplace_back(l); });
