@@ -1,5 +1,8 @@
 #include "app/app.h"
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +77,40 @@ std::optional<nlohmann::json> ReadRemoteConfig(const std::string& path, std::str
   return nlohmann::json(*parsed);
 }
 
+// Set by SIGINT/SIGTERM in headless runs; read by the frame loop.
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
+
+/// Ctrl+C or a kill ends a headless run the way quitting does: components get
+/// their quit call (the record is saved) and the trace gets its "final" line.
+/// A second signal kills at once. The desktop has SDL's own handler for this.
+class StopSignals final : public pc::System {
+ public:
+  StopSignals() {
+    g_stopRequested = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() override {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  void PollEvents(pc::World& world) override {
+    if (g_stopRequested && !world.QuitRequested()) {
+      pc::Log("palmclash: stopped by a signal");
+      world.RequestQuit();
+    }
+  }
+
+ private:
+  struct sigaction oldInt_ {}, oldTerm_ {};
+};
+
 /// One run of the game, from backends to the "final" event. Each phase
 /// answers nullopt to go on, or the exit status to stop with.
 class Run {
@@ -108,6 +145,7 @@ class Run {
   LogSinks logs_;
   TraceWriter trace_;
   Backends backends_;
+  std::unique_ptr<StopSignals> stopSignals_;
   std::unique_ptr<pc::World> world_;
   std::unique_ptr<ScriptRunner> runner_;
 };
@@ -165,6 +203,10 @@ std::optional<int> Run::StartPlatform() {
 
   world_ = std::make_unique<pc::World>(backends_.services);
   AttachBackends(backends_, *world_);
+  if (options_.headless) {
+    stopSignals_ = std::make_unique<StopSignals>();
+    world_->AddSystem(stopSignals_.get());
+  }
   trace_.SetWorld(world_.get());
   const bool scripted = !options_.scriptFile.empty();
   if (scripted) {

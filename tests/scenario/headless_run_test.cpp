@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <sstream>
 
@@ -186,6 +188,18 @@ TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
     ASSERT_FALSE(reason.empty()) << run.stderrText;
     for (auto& m : c.mentions) EXPECT_NE(reason.find(m), std::string::npos) << reason;
   }
+}
+
+TEST(HeadlessRun, ASignalQuitsCleanly) {
+  TempFolder dir;
+  // Far more game than the signal leaves time for.
+  auto run = RunProgramAndSignal(Headless(dir, {"--max-seconds", "10000000", "--trace", dir.File("t.jsonl")}),
+                                 dir.Path(), SIGTERM, 300);
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("palmclash: stopped by a signal"), std::string::npos) << run.stderrText;
+  auto trace = ReadJsonLines(dir.File("t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back()["ev"], "final");
 }
 
 TEST(HeadlessRun, WithoutDataDirTheXdgFoldersHoldSaveAndLog) {

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,8 +35,24 @@ std::string TempFolder::Write(const std::string& name, const std::string& text) 
   return path;
 }
 
+namespace {
+ProgramRun Run(const std::vector<std::string>& args, const std::string& workDir,
+               const std::vector<std::string>& envChanges, int signal, int afterMs);
+}  // namespace
+
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& workDir,
                       const std::vector<std::string>& envChanges) {
+  return Run(args, workDir, envChanges, 0, 0);
+}
+
+ProgramRun RunProgramAndSignal(const std::vector<std::string>& args, const std::string& workDir, int signal,
+                               int afterMs) {
+  return Run(args, workDir, {}, signal, afterMs);
+}
+
+namespace {
+ProgramRun Run(const std::vector<std::string>& args, const std::string& workDir,
+               const std::vector<std::string>& envChanges, int signal, int afterMs) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e, name = entry.substr(0, entry.find('='));
@@ -67,6 +86,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& w
     ADD_FAILURE() << "cannot start " << cargv[0];
     return run;
   }
+  if (signal != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    kill(pid, signal);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -76,6 +99,8 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& w
   std::filesystem::remove(outPath);
   return run;
 }
+
+}  // namespace
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

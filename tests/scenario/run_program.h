@@ -33,6 +33,9 @@ class TempFolder {
 /// "NAME=value" to set or "NAME" to remove from this process's environment.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& workDir,
                       const std::vector<std::string>& envChanges = {});
+/// Same, sending `signal` to the program once `afterMs` milliseconds have passed.
+ProgramRun RunProgramAndSignal(const std::vector<std::string>& args, const std::string& workDir, int signal,
+                               int afterMs);
 
 std::string ReadText(const std::string& path);
 /// Every line of a JSON Lines file, parsed; a malformed line fails the test.
