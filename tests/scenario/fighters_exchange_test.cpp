@@ -6,6 +6,7 @@
 #include "game/combat/health_manager.h"
 #include "game/match/ruler.h"
 #include "game/progression/level_manager.h"
+#include "game/shared/number_format.h"
 #include "game/shared/numeric.h"
 
 namespace scenario {
@@ -107,6 +108,8 @@ std::vector<nlohmann::json> PlayRound(uint64_t seed) {
     d.RunUntil(15, [&] { return d.Count("ko") > 0 || (d.gm().player() && d.gm().player()->canHit); });
   }
   d.RunUntil(25, [&] { return d.gm().UIManager()->CurrentScreen() == Screen::LEVEL_COMPLETE_PANEL; });
+  // Each run saves into its own temporary folder.
+  for (auto& e : d.trace) e.erase("path");
   return d.trace;
 }
 
@@ -115,9 +118,15 @@ TEST(FightersExchange, SameSeedSameRound) {
   std::vector<nlohmann::json> b = PlayRound(11);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "event " << i;
-  size_t kos = 0;
-  for (const auto& e : a) kos += e["ev"] == "ko";
+  size_t kos = 0, slaps = 0, roundEnds = 0;
+  for (const auto& e : a) {
+    kos += e["ev"] == "ko";
+    slaps += e["ev"] == "slap";
+    roundEnds += e["ev"] == "screen" && e["name"] == "LEVEL_COMPLETE_PANEL";
+  }
   EXPECT_EQ(kos, 1u);
+  EXPECT_GE(slaps, 2u);
+  EXPECT_EQ(roundEnds, 1u);
 }
 
 }  // namespace
