@@ -17,7 +17,10 @@
 #include "game/shared/numeric.h"
 #include "game/meter/game_panel.h"
 #include "game/services/ad_manager.h"
+#include "game/meter/game_panel.h"
+#include "game/services/ad_manager.h"
 #include "game/ui/ui_manager.h"
+#include "platform/ui.h"
 #include "platform/trace.h"
 
 namespace game {
@@ -194,8 +197,17 @@ void GameManager::KnockOutOpponent(Character& p, Character& o) {
   o.fly = true;
   Head* head = o.Head();
   if (head) head->SetFlying(true);
-  scene_.uiManager->distText.active = true;
-  scene_.uiManager->distImg.active = true;
+  // The distance read-out fades in while the head flies.
+  game::UIManager& ui = *scene_.uiManager;
+  ui.distText.active = true;
+  ui.distText.Sync();
+  if (pc::Text* label = ui.distText.widget.Get())
+    if (auto* group = label->GetComponentInParent<pc::CanvasGroup>()) {
+      group->SetAlpha(0);
+      pc::TweenFade(*group, 1, 2);
+    }
+  ui.distImg.active = true;
+  ui.distImg.Sync();
 
   world().DelayedCall(0.25f, [self = RefAs<GameManager>()] {
     GameManager* gm = self.Get();
@@ -309,34 +321,39 @@ namespace game {
 // --- The in-match screen's side of the exchange ---
 
 namespace {
-GamePanel* InMatchScreen(const GameManager& gm) {
-  return gm.UIManager() ? gm.UIManager()->FindGamePlayPanel() : nullptr;
+GamePanel* Panel(const GameManager& gm) { return gm.UIManager() ? gm.UIManager()->FindGamePlayPanel() : nullptr; }
+void ShowButton(pc::Button* button, bool show) {
+  if (button) button->gameObject().SetActive(show);
 }
 }  // namespace
 
 void GameManager::EnableCrossHair(bool enable) {
-  if (GamePanel* panel = InMatchScreen(*this)) panel->EnableCrossHair(enable);
+  if (GamePanel* panel = Panel(*this)) panel->EnableCrossHair(enable);
 }
+
 void GameManager::ShowBoostButtons(bool powerSlap, bool shield) {
-  GamePanel* panel = InMatchScreen(*this);
-  if (!panel) return;
-  if (pc::Button* b = panel->PowerSlapButton()) b->gameObject().SetActive(powerSlap);
-  if (pc::Button* b = panel->ShieldButton()) b->gameObject().SetActive(shield);
+  if (GamePanel* panel = Panel(*this)) {
+    ShowButton(panel->PowerSlapButton(), powerSlap);
+    ShowButton(panel->ShieldButton(), shield);
+  }
 }
+
 void GameManager::ResetUI(bool hardReset) {
-  if (GamePanel* panel = InMatchScreen(*this)) panel->ResetUI(hardReset);
+  if (GamePanel* panel = Panel(*this)) panel->ResetUI(hardReset);
 }
+
 void GameManager::ShowCompliment(const char* text) {
-  if (GamePanel* panel = InMatchScreen(*this)) panel->ShowCompliment(text);
+  if (GamePanel* panel = Panel(*this)) panel->ShowCompliment(text);
 }
+
 void GameManager::ShowDamage(int32_t damage, bool opponent) {
-  if (GamePanel* panel = InMatchScreen(*this)) panel->ShowPowerRewardCoins(damage, opponent);
+  if (GamePanel* panel = Panel(*this)) panel->ShowPowerRewardCoins(damage, opponent);
 }
 
 float GameManager::OppTurnDelay() const {
-  // The ad manager's tuned delay; two seconds without one.
-  AdManager* ads = AdManager::Instance();
-  return ads ? ads->OppTurnDelay() : 2.0f;
+  // Tuned remotely through the ad service; its default until that exists.
+  if (AdManager* ads = AdManager::Instance()) return ads->OppTurnDelay();
+  return 2.0f;
 }
 
 }  // namespace game

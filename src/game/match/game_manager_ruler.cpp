@@ -28,6 +28,7 @@ void GameManager::ShowFlyingDistance() {
   Head* head = o ? o->Head() : nullptr;
   if (!head || !head->flying()) return;
   scene_.uiManager->distText.text = FormatPattern("{0}", {head->FlyingDistance(StandPosition())});
+  scene_.uiManager->distText.Sync();
 }
 
 void GameManager::ShowRuler(pc::Vec3 hitPoint, int32_t distanceThrown) {
@@ -71,7 +72,9 @@ void GameManager::ShowMeasurement(int32_t distanceThrown, bool best) {
   if (scene_.smoothFollow2) scene_.smoothFollow2->SetTarget(nullptr);
   if (pc::Camera* cam = mainCamera_) pc::TweenLookAt(cam->transform(), rt.Position(), 0.3f);
   scene_.uiManager->distText.text = FormatPattern("{0}", {distanceThrown});
+  scene_.uiManager->distText.Sync();
   scene_.uiManager->distImg.active = false;
+  scene_.uiManager->distImg.Sync();
   if (best) {
     playerData_.SetBestHitDistance(distanceThrown);
     Save();
