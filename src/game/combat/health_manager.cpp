@@ -1,5 +1,6 @@
 #include "game/combat/health_manager.h"
 
+#include "game/combat/upgrade_price.h"
 #include "game/match/game_manager.h"
 #include "game/shared/numeric.h"
 
@@ -24,8 +25,7 @@ int32_t HealthManager::TotalHP(float level, bool enemy) const {
 }
 
 int32_t HealthManager::NextUpgradeCoins(int32_t level) const {
-  if (GameManager::SlapRework() < 1) return TruncToInt(s_.upgradeCost * static_cast<float>(level));
-  return TruncToInt(s_.reworkUpgradeCost);
+  return UpgradePrice(s_.upgradeCost, s_.reworkUpgradeCost, level);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/combat/power_manager.h"
 
+#include "game/combat/upgrade_price.h"
 #include "game/shared/numeric.h"
 
 namespace game {
@@ -40,8 +41,7 @@ int32_t PowerManager::MaxPower(float level, bool enemy) const {
 }
 
 int32_t PowerManager::NextUpgradeCoins(int32_t level) const {
-  if (GameManager::SlapRework() < 1) return TruncToInt(s_.upgradeCost * static_cast<float>(level));
-  return TruncToInt(s_.reworkUpgradeCost);
+  return UpgradePrice(s_.upgradeCost, s_.reworkUpgradeCost, level);
 }
 
 float PowerManager::EnemyOkayHitMultiplier() const {

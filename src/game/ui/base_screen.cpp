@@ -31,32 +31,22 @@ void Fader::SetInput(bool on) {
   }
 }
 
-void Fader::FadeIn() { StartCoroutine("RunFadeIn", RunFadeIn()); }
-void Fader::FadeOut() { StartCoroutine("RunFadeOut", RunFadeOut()); }
+void Fader::FadeIn() { StartCoroutine("RunFadeIn", RunFade(1)); }
+void Fader::FadeOut() { StartCoroutine("RunFadeOut", RunFade(0)); }
 
-pc::Routine Fader::RunFadeIn() {
+pc::Routine Fader::RunFade(float target) {
   float start = alpha_;
   float elapsed = 0;
   while (elapsed < duration) {
     elapsed += time().deltaTime;
     float t = std::min(elapsed / duration, 1.0f);
-    SetAlpha(start + (1 - start) * t);
+    SetAlpha(start + (target - start) * t);
     co_await pc::EndOfFrame{};
   }
-  SetInput(true);
-}
-
-pc::Routine Fader::RunFadeOut() {
-  float start = alpha_;
-  float elapsed = 0;
-  while (elapsed < duration) {
-    elapsed += time().deltaTime;
-    float t = std::min(elapsed / duration, 1.0f);
-    SetAlpha(start + (0 - start) * t);
-    co_await pc::EndOfFrame{};
-  }
-  SetInput(false);
-  gameObject().SetActive(false);
+  // Shown screens take input; hidden ones give it up and go inactive.
+  bool shown = target > 0;
+  SetInput(shown);
+  if (!shown) gameObject().SetActive(false);
 }
 
 // --- BaseScreen ---

@@ -31,8 +31,8 @@ class Fader : public pc::Component {
   bool BlocksRaycasts() const { return blocksRaycasts_; }
 
  protected:
-  pc::Routine RunFadeIn();
-  pc::Routine RunFadeOut();
+  /// Fades from the present opacity to `target` (1 in, 0 out) over `duration`.
+  pc::Routine RunFade(float target);
 
  private:
   float alpha_ = 1;
