@@ -1,9 +1,9 @@
 #pragma once
 // Small value types shared by the game and the engine.
 //
-// World space is the design's: x right, y up, z forward (left-handed, as the
-// camera and layout tables give it). Angles in the API are degrees; Euler
-// angles apply z, then x, then y (roll, pitch, yaw), so (16.771, 46.316, 0)
+// World space: x right, y up, z forward (left-handed, as the camera and
+// layout tables give it). Angles in the API are degrees; Euler angles apply
+// z, then x, then y (roll, pitch, yaw), so (16.771, 46.316, 0)
 // pitches the camera down and turns it right. The renderer converts to GL.
 #include <cmath>
 #include <cstdint>
