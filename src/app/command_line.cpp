@@ -41,22 +41,32 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CLI::App cli{"PalmClash: a slapping duel across a table.", "palmclash"};
   cli.set_version_flag("--version", std::string("palmclash ") + PALMCLASH_VERSION);
   cli.add_flag("--headless", o.headless, "Run without a window: null video and audio, 1/60 s steps, seeded");
-  cli.add_option("--data-dir", o.dataDir, "Folder of the save file, log and analytics (default $XDG_DATA_HOME/palmclash)");
+  cli.add_option("--data-dir", o.dataDir, "Folder of the save file, log and analytics (default $XDG_DATA_HOME/palmclash)")
+      ->option_text("DIR");
   cli.add_option("--assets-dir", o.assetsDir, "Folder holding scene/ and characters/ (default: the game's own)")
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::ExistingDirectory)
+      ->option_text("DIR");
   cli.add_option("--seed", o.seed, "Seed of the random numbers (headless default 1)")
-      ->check(WholeNumber<uint64_t>());
-  cli.add_option("--script", o.scriptFile, "Automation script, JSON Lines (see docs/automation.md)");
-  cli.add_option("--trace", o.traceFile, "Write the trace of events, JSON Lines, to FILE");
+      ->check(WholeNumber<uint64_t>())
+      ->option_text("N");
+  cli.add_option("--script", o.scriptFile, "Automation script, JSON Lines (see docs/automation.md)")
+      ->option_text("FILE");
+  cli.add_option("--trace", o.traceFile, "Write the trace of events, JSON Lines, to FILE")
+      ->option_text("FILE");
   cli.add_option("--scene-override", o.sceneOverrideFile, "JSON object merged over the scene data")
-      ->check(CLI::ExistingFile);
+      ->check(CLI::ExistingFile)
+      ->option_text("FILE");
   cli.add_option("--remote-config", o.remoteConfigFile, "JSON object of remote tuning variables")
-      ->check(CLI::ExistingFile);
-  cli.add_option("--autoplay", o.autoplay, "Let the built-in bot play N matches")->check(WholeNumber<int>());
+      ->check(CLI::ExistingFile)
+      ->option_text("FILE");
+  cli.add_option("--autoplay", o.autoplay, "Let the built-in bot play N matches")->check(WholeNumber<int>())
+      ->option_text("N");
   cli.add_option("--max-seconds", o.maxSeconds, "Stop after S seconds of simulated time (headless default 600)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::PositiveNumber)
+      ->option_text("S");
   cli.add_option("--screenshot-dir", o.screenshotDir, "Folder for screenshots taken by the script")
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::ExistingDirectory)
+      ->option_text("DIR");
   cli.add_flag("--demo", o.demo, "Show the engine's demo scene (with --screenshot-dir: demo.png of its last frame)");
 
   // CLI11 wants argv order reversed for its vector form.
