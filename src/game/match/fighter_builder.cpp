@@ -76,9 +76,10 @@ Part Limb(float length, float radius, pc::Color c) {
           pc::Mat4::TRS({0, -length * 0.5f, 0}, {}, {1, 1, 1}), c};
 }
 
-void AddVisual(pc::World& world, pc::Transform& bone, const std::vector<Part>& parts) {
-  pc::SceneObject& o = world.CreateObject(bone.object().Name() + "Mesh", &bone);
-  auto& r = o.AddComponent<pc::MeshRenderer>();
+/// The bone's own look, one merged mesh on the bone itself (fewer objects:
+/// every frame walks them).
+void AddVisual(pc::Transform& bone, const std::vector<Part>& parts) {
+  auto& r = bone.object().AddComponent<pc::MeshRenderer>();
   r.SetMesh(pc::Mesh::Merge(parts));
   r.SetColor(pc::Color::White());
 }
@@ -291,13 +292,13 @@ pc::SceneObject& BuildFighter(pc::World& world, pc::Transform* parent, const Cha
   // --- The visible body, one merged mesh per bone ---
   const auto& c = t.colors;
   const float r = p.limbRadius, s = p.spineLength, belly = t.proportions.belly;
-  AddVisual(world, *bones.Find("Hips"), {Block({0, 0.02f * k, 0}, {p.hipWidth + 2.8f * r, 0.26f * k, 0.24f * k * belly}, c.pants)});
-  AddVisual(world, *bones.Find("Spine"),
+  AddVisual(*bones.Find("Hips"), {Block({0, 0.02f * k, 0}, {p.hipWidth + 2.8f * r, 0.26f * k, 0.24f * k * belly}, c.pants)});
+  AddVisual(*bones.Find("Spine"),
             {Block({0, 0.15f * s, 0}, {p.shoulderWidth * 0.85f, 0.42f * s, 0.26f * k * belly}, c.shirt),
              Ellipsoid({0, 0.1f * s, 0.06f * k * belly}, pc::Vec3{p.shoulderWidth * 0.8f, 0.45f * s, 0.3f * k * belly}, c.shirt)});
   std::vector<Part> chest{Block({0, 0.2f * s, 0}, {p.shoulderWidth * 1.02f, 0.5f * s, 0.25f * k * std::sqrt(belly)}, c.shirt)};
   if (Has(t, "dogtags")) chest.push_back(Block({0, 0.2f * s, 0.14f * k}, {0.06f * k, 0.09f * k, 0.02f * k}, ColorOf(t, "dogtags")));
-  AddVisual(world, *bones.Find("Chest"), chest);
+  AddVisual(*bones.Find("Chest"), chest);
   std::vector<Part> neck{Disc({0, 0.5f * p.neckLength, 0}, 0.55f * p.headRadius, p.neckLength * 1.6f, c.skin)};
   if (Has(t, "pearls"))
     for (int i = 0; i < 10; ++i) {
@@ -306,19 +307,19 @@ pc::SceneObject& BuildFighter(pc::World& world, pc::Transform* parent, const Cha
                                pc::Vec3{0.07f, 0.07f, 0.07f} * k, ColorOf(t, "pearls")));
     }
   if (Has(t, "neckerchief")) neck.push_back(Disc({0, 0.2f * p.neckLength, 0}, 0.62f * p.headRadius, 0.5f * p.neckLength, ColorOf(t, "neckerchief")));
-  AddVisual(world, *bones.Find("Neck"), neck);
-  AddVisual(world, *bones.Find("Head"), HeadParts(t, p.headRadius));
+  AddVisual(*bones.Find("Neck"), neck);
+  AddVisual(*bones.Find("Head"), HeadParts(t, p.headRadius));
   const pc::Color handColor = Has(t, "gloves") ? ColorOf(t, "gloves") : c.skin;
   const float handSize = Has(t, "gloves") ? 1.35f : 1.0f;
   for (const char* side : {"Left", "Right"}) {
     std::string L = side;
-    AddVisual(world, *bones.Find(L + "UpperArm"), {Limb(p.upperArmLength, 1.15f * r, c.shirt)});
-    AddVisual(world, *bones.Find(L + "LowerArm"), {Limb(p.lowerArmLength, 0.92f * r, c.skin)});
-    AddVisual(world, *bones.Find(L + "Hand"),
+    AddVisual(*bones.Find(L + "UpperArm"), {Limb(p.upperArmLength, 1.15f * r, c.shirt)});
+    AddVisual(*bones.Find(L + "LowerArm"), {Limb(p.lowerArmLength, 0.92f * r, c.skin)});
+    AddVisual(*bones.Find(L + "Hand"),
               {Ellipsoid({0, -0.45f * p.handLength, 0}, pc::Vec3{1.0f * r, p.handLength, 1.9f * r} * handSize, handColor)});
-    AddVisual(world, *bones.Find(L + "UpperLeg"), {Limb(p.upperLegLength, 1.55f * r, c.pants)});
-    AddVisual(world, *bones.Find(L + "LowerLeg"), {Limb(p.lowerLegLength, 1.3f * r, c.pants)});
-    AddVisual(world, *bones.Find(L + "Foot"),
+    AddVisual(*bones.Find(L + "UpperLeg"), {Limb(p.upperLegLength, 1.55f * r, c.pants)});
+    AddVisual(*bones.Find(L + "LowerLeg"), {Limb(p.lowerLegLength, 1.3f * r, c.pants)});
+    AddVisual(*bones.Find(L + "Foot"),
               {Block({0, -0.035f * k, 0.3f * p.footLength}, {2.3f * r, 0.09f * k, p.footLength * 1.1f}, c.shoes)});
   }
 

@@ -1,5 +1,6 @@
 // The slap exchange: turns, the slap itself, what a landed slap does, the
 // knock-outs, and the hand-over of the turn after every rebuild.
+#include <algorithm>
 #include <string>
 
 #include "game/combat/ai_manager.h"
@@ -85,8 +86,9 @@ const char* Compliment(HitType t) {
 }
 
 void TraceSlap(const char* by, HitType type, HitForce force, int32_t damage, int32_t hp) {
+  // A knock-out leaves the fighter at 0, however hard the slap.
   pc::TraceEvent("slap", {{"by", by}, {"hitType", HitTypeName(type)}, {"hitForce", HitForceName(force)},
-                          {"damage", damage}, {"hp", hp}});
+                          {"damage", damage}, {"hp", std::max(hp, 0)}});
 }
 
 }  // namespace
