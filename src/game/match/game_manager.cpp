@@ -9,7 +9,6 @@
 #include "game/progression/level_manager.h"
 #include "game/progression/save_file.h"
 #include "game/services/analytics_progress.h"
-#include "game/shared/numeric.h"
 #include "game/ui/ui_manager.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -46,9 +45,8 @@ void GameManager::Awake() {
 }
 
 int32_t GameManager::PlayerMaxHealth() const {
-  const auto& h = scene_.healthManager->settings();
-  float hp = h.levelupHp * static_cast<float>(playerData_.HealthLevel()) + static_cast<float>(h.startHP);
-  return TruncToInt(hp);
+  // The player's curve is levelupHp whatever the model variant.
+  return scene_.healthManager->TotalHP(static_cast<float>(playerData_.HealthLevel()), false);
 }
 
 const char* GameManager::PhaseName(Phase phase) {
