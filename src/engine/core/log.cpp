@@ -1,23 +1,19 @@
 // Log and trace dispatch. Main thread only, like everything else.
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "engine/core/diagnostics.h"
+#include "platform/event.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 
 namespace pc {
 
 namespace {
-struct SinkEntry {
-  int id;
-  LogSink sink;
-};
-std::vector<SinkEntry>& Sinks() {
-  static std::vector<SinkEntry> sinks;
+Event<std::string_view>& Sinks() {
+  static Event<std::string_view> sinks;
   return sinks;
 }
-int g_nextSinkId = 1;
 // A sink that logs (the trace sink writing a "log" event that fails, say)
 // must not recurse forever.
 bool g_inLog = false;
@@ -32,25 +28,13 @@ bool g_inTrace = false;
 void Log(std::string_view line) {
   if (g_inLog) return;
   g_inLog = true;
-  // Copy: a sink may add or remove sinks.
-  auto sinks = Sinks();
-  for (auto& s : sinks)
-    if (s.sink) s.sink(line);
+  Sinks().Invoke(line);
   g_inLog = false;
 }
 
-int AddLogSink(LogSink sink) {
-  int id = g_nextSinkId++;
-  Sinks().push_back({id, std::move(sink)});
-  return id;
-}
-
-void RemoveLogSink(int id) {
-  auto& s = Sinks();
-  std::erase_if(s, [id](const SinkEntry& e) { return e.id == id; });
-}
-
-void ClearLogSinks() { Sinks().clear(); }
+int AddLogSink(LogSink sink) { return Sinks().AddListener(std::move(sink)); }
+void RemoveLogSink(int id) { Sinks().RemoveListener(id); }
+void ClearLogSinks() { Sinks().RemoveAllListeners(); }
 
 void SetTraceSink(TraceSink sink) { Trace() = std::move(sink); }
 void ClearTraceSink() { Trace() = nullptr; }
