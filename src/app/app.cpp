@@ -141,6 +141,7 @@ class Run {
   CommandLine options_;
   uint64_t seed_ = 1;
   std::vector<ScriptCommand> script_;
+  std::optional<pc::SceneData> sceneData_;
   pc::automation::RunOptions runOptions_;
   LogSinks logs_;
   TraceWriter trace_;
@@ -175,6 +176,14 @@ std::optional<int> Run::ReadInputs() {
     }
     runOptions_.remoteConfig = std::move(*remote);
     runOptions_.remoteConfigPath = options_.remoteConfigFile;
+  }
+  try {
+    const std::string sceneDir = FindAssetsDir(options_.assetsDir) + "/scene";
+    if (!fs::is_directory(sceneDir)) throw pc::DataError(sceneDir, "", "no scene data folder here");
+    sceneData_ = pc::SceneData::Load(sceneDir, options_.sceneOverrideFile);
+  } catch (const pc::DataError& e) {
+    PrintError(std::string("palmclash: ") + e.what());
+    return kExitBadInput;
   }
   if (!options_.traceFile.empty()) {
     std::string error;
@@ -233,10 +242,8 @@ std::optional<int> Run::StartPlatform() {
 std::optional<int> Run::BuildScene() {
   pc::automation::SetOptions(std::move(runOptions_));
   try {
-    const std::string sceneDir = FindAssetsDir(options_.assetsDir) + "/scene";
-    if (!fs::is_directory(sceneDir)) throw pc::DataError(sceneDir, "", "no scene data folder here");
-    pc::SceneData data = pc::SceneData::Load(sceneDir, options_.sceneOverrideFile);
-    BuildGame(*world_, data);
+    // The game checks the shape of what it reads here, so data errors still come.
+    BuildGame(*world_, *sceneData_);
     // The game registers its own commands while it builds; only now can names be checked.
     if (runner_) runner_->CheckCommandsKnown(options_.scriptFile);
   } catch (const pc::DataError& e) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <filesystem>
@@ -230,6 +231,9 @@ TEST(HeadlessRun, BadSceneDataNamesTheFile) {
   auto run = RunProgram(Headless(dir, {"--assets-dir", dir.File("assets")}), dir.Path());
   EXPECT_EQ(run.exitStatus, 2) << run.stderrText;
   EXPECT_NE(run.stderrText.find("power.json"), std::string::npos) << run.stderrText;
+  // Read before anything starts: the reason is all there is to read.
+  EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data")));
 }
 
 TEST(HeadlessRun, NoDisplayFallsBackToHeadlessWithOneLine) {
