@@ -31,8 +31,8 @@ void Fader::SetInput(bool on) {
   }
 }
 
-void Fader::FadeIn() { StartCoroutine("RunFadeIn", RunFade(1)); }
-void Fader::FadeOut() { StartCoroutine("RunFadeOut", RunFade(0)); }
+void Fader::FadeIn() { StartCoroutine("RunFadeIn", RunFadeIn()); }
+void Fader::FadeOut() { StartCoroutine("RunFadeOut", RunFadeOut()); }
 
 pc::Routine Fader::RunFade(float target) {
   float start = alpha_;

@@ -31,6 +31,8 @@ class Fader : public pc::Component {
   bool BlocksRaycasts() const { return blocksRaycasts_; }
 
  protected:
+  pc::Routine RunFadeIn() { return RunFade(1); }
+  pc::Routine RunFadeOut() { return RunFade(0); }
   /// Fades from the present opacity to `target` (1 in, 0 out) over `duration`.
   pc::Routine RunFade(float target);
 
