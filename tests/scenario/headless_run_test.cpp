@@ -69,17 +69,21 @@ TEST(HeadlessRun, ScriptDrivesTheGameAndTheTraceTellsTheStory) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST(HeadlessRun, WaitScreenFollowsTheGame) {
+TEST(HeadlessRun, WaitScreenAndClickFollowTheGame) {
   TempFolder dir;
-  std::string script = dir.Write("run.jsonl", "{\"wait_screen\": \"HOME_PANEL\"}\n{\"quit\": true}\n");
+  std::string script = dir.Write("run.jsonl",
+                                 "{\"wait_screen\": \"HOME_PANEL\"}\n"
+                                 "{\"click\": \"StartButton\"}\n"
+                                 "{\"wait_screen\": \"GAME_PLAY_PANEL\"}\n"
+                                 "{\"quit\": true}\n");
   auto run = RunProgram(Headless(dir, {"--script", script, "--trace", dir.File("t.jsonl"), "--max-seconds", "60"}),
                         dir.Path());
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   auto trace = ReadJsonLines(dir.File("t.jsonl"));
   ASSERT_FALSE(trace.empty());
-  EXPECT_EQ(trace.back()["screen"], "HOME_PANEL");
+  EXPECT_EQ(trace.back()["screen"], "GAME_PLAY_PANEL");
   EXPECT_TRUE(trace.back()["player"].is_object());
-  // The script moved on right after the screen changed, not at the time limit.
+  // The script moved on right after each screen change, not at the time limit.
   auto quit = EventsNamed(trace, "script").back();
   EXPECT_LT(quit["rt"].get<double>(), 30);
 }
