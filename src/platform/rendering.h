@@ -555,4 +555,25 @@ class Renderer : public System {
 /// Active, enabled cameras of the world in render order (depth, then creation).
 std::vector<Camera*> CamerasInRenderOrder(const World& world);
 
+// --- Pictures of scene objects ---
+
+/// How RenderPortrait frames its shot.
+struct PortraitDef {
+  int width = 256, height = 256;        ///< pixels of the picture
+  Vec3 eye{0, 0, -2};                   ///< camera position, world space
+  Vec3 target{};                        ///< point looked at, world space
+  float fieldOfView = 30;               ///< degrees, vertical
+  Color background = Color::Clear();    ///< behind the subject (clear: transparent)
+};
+
+/// Layer RenderPortrait films on; keep it free of the scene's own objects.
+constexpr int kPortraitLayer = 31;
+
+/// A picture of `subject` and its children alone (a fighter's head for the
+/// HUD), lit by the scene's light. The subtree is moved to kPortraitLayer for
+/// the shot and put back. With the null renderer the picture is just the
+/// background, so headless runs still get a picture of the right size.
+std::shared_ptr<Texture> RenderPortrait(World& world, Renderer& renderer, SceneObject& subject,
+                                        const PortraitDef& def = {});
+
 }  // namespace pc

@@ -72,6 +72,11 @@ TEST(NullRenderer, KeepsQueriesWorkingAndDrawsNothing) {
   Texture out(1, 1);
   EXPECT_FALSE(renderer.ReadRenderTexture(rt, out));
   EXPECT_EQ(out.Width(), 1) << "left untouched";
+
+  auto& head = world.CreateObject("Head");
+  auto portrait = RenderPortrait(world, renderer, head, {.width = 32, .height = 16, .background = Color::Red()});
+  EXPECT_EQ(portrait->Width(), 32);
+  EXPECT_EQ(portrait->GetPixel(5, 5), Color::Red()) << "headless portraits are the background";
 }
 
 }  // namespace

@@ -298,6 +298,33 @@ TEST_F(GlFrameTest, MeshesAndUiCommandsPointingPastTheirVerticesAreSkipped) {
   EXPECT_EQ(At(width_ / 2, height_ / 2).r, 0);
 }
 
+TEST_F(GlFrameTest, PortraitFilmsTheSubjectAlone) {
+  auto& head = world_->CreateObject("Head");
+  head.transform().SetPosition({5, 2, 0});
+  head.AddComponent<MeshRenderer>(Mesh::Sphere(0.5f), Color::Red()).GetMaterial().SetShading(Material::Shading::Unlit);
+  auto& hat = world_->CreateObject("Hat", &head.transform());
+  hat.SetLayer(3);
+  hat.transform().SetLocalPosition({0, 0.6f, 0});
+  hat.AddComponent<MeshRenderer>(Mesh::Box({0.6f, 0.3f, 0.6f}), Color::Black())
+      .GetMaterial().SetShading(Material::Shading::Unlit);
+  auto& wall = world_->CreateObject("Wall");  // behind the head: must not show
+  wall.transform().SetPosition({5, 2, 3});
+  wall.AddComponent<MeshRenderer>(Mesh::Box({10, 10, 0.1f}), Color{0, 1, 0, 1});
+
+  auto picture = RenderPortrait(*world_, *platform_->renderer, head,
+                                {.width = 64, .height = 64, .eye = {5, 2.2f, -3}, .target = {5, 2.2f, 0},
+                                 .background = Color{0, 0, 1, 1}});
+  ASSERT_EQ(picture->Width(), 64);
+  Color centre = picture->GetPixel(32, 40), corner = picture->GetPixel(1, 1), top = picture->GetPixel(32, 16);
+  EXPECT_GT(centre.r, 0.9f);
+  EXPECT_EQ(corner, (Color{0, 0, 1, 1})) << "the wall behind is not in the shot";
+  EXPECT_LT(top.r + top.g + top.b, 0.1f) << "children come along";
+  EXPECT_EQ(head.Layer(), Layers::kDefault);
+  EXPECT_EQ(hat.Layer(), 3) << "layers are put back";
+  Frame();
+  EXPECT_EQ(world_->FindObject("Portrait Camera"), nullptr);
+}
+
 class Lifecycle : public Component {
  public:
   std::vector<std::string> calls;
