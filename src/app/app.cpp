@@ -165,6 +165,7 @@ std::optional<int> Run::ReadInputs() {
   }
   runOptions_.headless = options_.headless;
   runOptions_.autoplay = options_.autoplay;
+  runOptions_.botSkill = options_.botSkill;
   runOptions_.seed = seed_;
   runOptions_.scripted = !options_.scriptFile.empty();
   if (!options_.remoteConfigFile.empty()) {
@@ -198,7 +199,8 @@ std::optional<int> Run::ReadInputs() {
 // Backends, log and trace, and the world they serve.
 std::optional<int> Run::StartPlatform() {
   try {
-    CreateBackends(backends_, options_.headless, seed_, options_.dataDir);
+    CreateBackends(backends_, options_.headless, seed_, options_.dataDir, options_.windowWidth,
+                   options_.windowHeight);
   } catch (const BackendFailure& e) {
     PrintError(std::string("palmclash: ") + e.what());
     return e.Status();

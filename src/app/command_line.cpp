@@ -61,6 +61,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ->option_text("FILE");
   cli.add_option("--autoplay", o.autoplay, "Let the built-in bot play N matches")->check(WholeNumber<int>())
       ->option_text("N");
+  cli.add_option("--bot-skill", o.botSkill, "How close to the sweet spot the bot stops the meter, 0..1 (default 0.8)")
+      ->check(CLI::Range(0.0f, 1.0f));
+  std::string windowSize;
+  cli.add_option("--window-size", windowSize, "Window size in points, WIDTHxHEIGHT (default 540x960)")
+      ->check([](const std::string& v) -> std::string {
+        int w = 0, h = 0;
+        char x = 0;
+        std::istringstream in(v);
+        if (!(in >> w >> x >> h) || x != 'x' || w < 64 || h < 64 || w > 8192 || h > 8192 || !in.eof())
+          return "expected WIDTHxHEIGHT, each 64..8192";
+        return {};
+      })
+      ->each([&o](const std::string& v) {
+        char x = 0;
+        std::istringstream in(v);
+        in >> o.windowWidth >> x >> o.windowHeight;
+      });
   cli.add_option("--max-seconds", o.maxSeconds, "Stop after S seconds of simulated time (headless default 600)")
       ->check(CLI::PositiveNumber)
       ->option_text("S");

@@ -25,6 +25,9 @@ struct CommandLine {
   std::string sceneOverrideFile;
   std::string remoteConfigFile;
   int autoplay = 0;
+  float botSkill = 0.8f;      ///< --bot-skill: how close to the sweet spot the bot stops the meter
+  int windowWidth = 540;      ///< --window-size WxH (desktop)
+  int windowHeight = 960;
   std::optional<double> maxSeconds;
   std::string screenshotDir;
   bool demo = false;          ///< the engine's demo scene instead of the game

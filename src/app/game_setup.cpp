@@ -61,7 +61,8 @@ Backends::~Backends() {
   desktop.reset();
 }
 
-void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::string& dataDir) {
+void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::string& dataDir, int windowWidth,
+                    int windowHeight) {
   auto storage = std::make_unique<pc::FileStorage>(pc::FileStorageOptions{.dataDir = dataDir});
   // A data folder that cannot be made is bad input, said before anything runs.
   if (!storage->FolderError().empty()) throw BackendFailure(2, storage->FolderError());
@@ -75,7 +76,7 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
     out.services.renderer = out.headlessRenderer.get();
   } else {
     std::string error;
-    out.desktop = pc::CreateDesktopPlatform(pc::DesktopOptions{}, &error);
+    out.desktop = pc::CreateDesktopPlatform(pc::DesktopOptions{.width = windowWidth, .height = windowHeight}, &error);
     if (!out.desktop) throw BackendFailure(1, error);
     out.clock = std::make_unique<pc::SystemUtcClock>();
   }

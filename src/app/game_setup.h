@@ -69,7 +69,10 @@ class BackendFailure : public std::runtime_error {
 /// 2026-01-01T00:00:00Z, silent devices, null renderer) or a desktop one
 /// (system clock, SDL window, GL renderer and devices). Throws BackendFailure:
 /// status 2 when the data folder cannot be made, 1 without a GL ES context.
-void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::string& dataDir);
+/// `windowWidth` x `windowHeight` (points) is the desktop window's size; headless
+/// runs present the same size.
+void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::string& dataDir, int windowWidth = 540,
+                    int windowHeight = 960);
 
 /// Creates the UI system for `world` and registers every backend that joins
 /// the frame loop, in frame order: window events first, UI, devices, renderer last.

@@ -5,6 +5,7 @@
 #include "game/meter/cross_hair.h"
 #include "game/meter/game_panel.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/portrait_camera.h"
 #include "game/ui/ui_manager.h"
 #include "platform/ui.h"
 
@@ -101,7 +102,7 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
   ui.stageTxt.widget = b.Label("StageTxt", &hud.transform(),
                                {.anchorMin = kTop, .anchorMax = kTop, .pivot = {0.5f, 1},
                                 .anchoredPosition = {0, -L.topMargin - 8}, .sizeDelta = {520, 90}},
-                               "", 54, Color::White())
+                               "", 42, Color::White())
                            .RefAs<Text>();
 
   // The two fighters: portrait, name, bar with "{0}/{1}".
@@ -122,6 +123,7 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
                         {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-14, -14}});
     auto& raw = live.gameObject().AddComponent<pc::RawImage>();
     raw.SetRaycastTarget(false);
+    live.gameObject().SetActive(false);  // shown once there is a picture to show
     auto& picture = b.Box("Picture", &frame.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-14, -14}},
                           {.color = Color::White(), .preserveAspect = true, .raycastTarget = false});
     picture.gameObject().SetActive(false);  // shown once a picture is loaded
@@ -137,7 +139,7 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
     slider.SetInteractable(false);
     slider.SetDirection(player ? pc::Slider::Direction::LeftToRight : pc::Slider::Direction::RightToLeft);
     auto& area = b.Node("FillArea", &bar.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-10, -10}});
-    auto& fill = b.Box("Fill", &area.transform(), {},
+    auto& fill = b.Box("Fill", &area.transform(), {.sizeDelta = {0, 0}},
                        {.color = player ? kGreen : kRed, .cornerRadius = (L.healthBarHeight - 10) / 2,
                         .gradient = Image::Gradient::Vertical,
                         .gradientColor = Color::Lerp(player ? kGreen : kRed, Color::Black(), 0.3f),
@@ -158,6 +160,8 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
     (player ? ui.playerPhoto : ui.oppPhoto).widget = frame.gameObject().GetRef();
     (player ? ui.playerPhotoImage : ui.oppPhotoImage) = picture.RefAs<Image>();
     (player ? ui.playerPhotoLive : ui.oppPhotoLive) = raw.RefAs<pc::RawImage>();
+    b.world.CreateObject(player ? "PlayerPortraitCamera" : "OpponentPortraitCamera")
+        .AddComponent<PortraitCamera>(player, raw);
   };
   side(true);
   side(false);
@@ -256,11 +260,12 @@ pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, i
   return btn;
 }
 
-pc::Button& BoostButton(Builder& b, pc::Transform* parent, const char* name, const char* caption, Color color, float x) {
+pc::Button& BoostButton(Builder& b, pc::Transform* parent, const char* name, const char* caption, Color color,
+                        bool left) {
   const UiLayout& L = b.L;
-  auto& btn = b.Button(name, parent, {.anchorMin = {x < 0 ? 0.0f : 1.0f, 0.5f}, .anchorMax = {x < 0 ? 0.0f : 1.0f, 0.5f},
-                                      .pivot = {x < 0 ? 0.0f : 1.0f, 0.5f},
-                                      .anchoredPosition = {x, L.boostButtonY},
+  const float edge = left ? 0.0f : 1.0f;
+  auto& btn = b.Button(name, parent, {.anchorMin = {edge, 0.5f}, .anchorMax = {edge, 0.5f}, .pivot = {edge, 0.5f},
+                                      .anchoredPosition = {left ? L.sideMargin : -L.sideMargin, L.boostButtonY},
                                       .sizeDelta = {L.boostButtonSize, L.boostButtonSize}},
                        color, L.boostButtonSize / 2);
   b.Label("Label", &btn.transform(), {.anchorMin = {0, 0.3f}, .anchorMax = {1, 1}, .sizeDelta = {-20, 0}}, caption, 40);
@@ -323,8 +328,8 @@ void BuildGamePanel(Builder& b, GamePanel& panel, pc::Transform* root) {
   UpgradeButton(b, panel, root, 3, "OfflineButton", "IDLE", Color::Hex(0x1E88E5), step);
 
   // Boosts beside the fighters.
-  panel.powerSlapBtn = BoostButton(b, root, "PowerSlapButton", "POWER\nSLAP", Color::Hex(0xFF7043), L.sideMargin).RefAs<pc::Button>();
-  panel.shieldBtn = BoostButton(b, root, "HelmetButton", "HELMET", Color::Hex(0x26A69A), -L.sideMargin).RefAs<pc::Button>();
+  panel.powerSlapBtn = BoostButton(b, root, "PowerSlapButton", "POWER\nSLAP", Color::Hex(0xFF7043), true).RefAs<pc::Button>();
+  panel.shieldBtn = BoostButton(b, root, "HelmetButton", "HELMET", Color::Hex(0x26A69A), false).RefAs<pc::Button>();
   // Boost labels take two lines; let them wrap.
   for (pc::Button* boost : {panel.powerSlapBtn.Get(), panel.shieldBtn.Get()})
     if (pc::Transform* l = boost->transform().Find("Label")) l->object().GetComponent<Text>()->SetWrap(true);
