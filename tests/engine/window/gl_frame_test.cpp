@@ -311,9 +311,13 @@ TEST_F(GlFrameTest, PortraitFilmsTheSubjectAlone) {
   wall.transform().SetPosition({5, 2, 3});
   wall.AddComponent<MeshRenderer>(Mesh::Box({10, 10, 0.1f}), Color{0, 1, 0, 1});
 
-  auto picture = RenderPortrait(*world_, *platform_->renderer, head,
-                                {.width = 64, .height = 64, .eye = {5, 2.2f, -3}, .target = {5, 2.2f, 0},
-                                 .background = Color{0, 0, 1, 1}});
+  std::shared_ptr<Texture> picture;
+  {
+    LeakCheckPause pause;  // the first draw of this process: the driver builds its variants
+    picture = RenderPortrait(*world_, *platform_->renderer, head,
+                             {.width = 64, .height = 64, .eye = {5, 2.2f, -3}, .target = {5, 2.2f, 0},
+                              .background = Color{0, 0, 1, 1}});
+  }
   ASSERT_EQ(picture->Width(), 64);
   Color centre = picture->GetPixel(32, 40), corner = picture->GetPixel(1, 1), top = picture->GetPixel(32, 16);
   EXPECT_GT(centre.r, 0.9f);
