@@ -313,7 +313,7 @@ TEST_F(GlFrameTest, PortraitFilmsTheSubjectAlone) {
 
   std::shared_ptr<Texture> picture;
   {
-    LeakCheckPause pause;  // the first draw of this process: the driver builds its variants
+    LeakCheckPause pause;  // the first draw in a fresh context: the driver builds its variants
     picture = RenderPortrait(*world_, *platform_->renderer, head,
                              {.width = 64, .height = 64, .eye = {5, 2.2f, -3}, .target = {5, 2.2f, 0},
                               .background = Color{0, 0, 1, 1}});
