@@ -2,15 +2,14 @@
 // a real window, and its screenshot is a real picture.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "run_program.h"
 
@@ -19,43 +18,52 @@ extern char** environ;
 namespace scenario {
 namespace {
 
-/// Xvfb on a free display number, stopped when this goes away.
+/// Xvfb on a display number it picks itself (-displayfd), so test programs
+/// running side by side never race for one; stopped when this goes away.
 class PrivateXServer {
  public:
   PrivateXServer() {
-    for (int n = 170; n < 200 && pid_ == 0; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      std::string display = ":" + std::to_string(n);
-      std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"};
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      pid_t pid = 0;
-      int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-      posix_spawn_file_actions_destroy(&actions);
-      if (rc != 0) return;
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      int status = 0;
-      if (!std::filesystem::exists(socket) || waitpid(pid, &status, WNOHANG) != 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, &status, 0);
-        continue;
-      }
-      pid_ = pid;
-      display_ = display;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "720x1280x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Close our end first: it may be fd 3 itself.
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      return;
     }
+    // Xvfb writes the number once it accepts connections.
+    std::string number;
+    pollfd in{fds[0], POLLIN, 0};
+    char c = 0;
+    while (number.find('\n') == std::string::npos && poll(&in, 1, 10000) == 1 && read(fds[0], &c, 1) == 1)
+      number += c;
+    close(fds[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    number.pop_back();
+    pid_ = pid;
+    display_ = ":" + number;
   }
   ~PrivateXServer() {
     if (pid_ == 0) return;
     kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(pid_, nullptr, 0);
   }
   bool Running() const { return pid_ != 0; }
   const std::string& Display() const { return display_; }
