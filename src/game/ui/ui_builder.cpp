@@ -98,8 +98,12 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
     if (UIManager* m = ref.Get()) m->OnClickSettings();
   });
 
+  // What belongs to the fight: the title screens keep it out of the way.
+  auto& fight = b.Fill("FightHud", &hud.transform());
+  ui.fightHud = fight.gameObject().GetRef();
+
   // Championship label between them.
-  ui.stageTxt.widget = b.Label("StageTxt", &hud.transform(),
+  ui.stageTxt.widget = b.Label("StageTxt", &fight.transform(),
                                {.anchorMin = kTop, .anchorMax = kTop, .pivot = {0.5f, 1},
                                 .anchoredPosition = {0, -L.topMargin - 8}, .sizeDelta = {520, 90}},
                                "", 42, Color::White())
@@ -110,7 +114,7 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
   auto side = [&](bool player) {
     const Vec2 anchor = player ? kTopLeft : kTopRight;
     const float dir = player ? 1.0f : -1.0f;
-    auto& block = b.Node(player ? "PlayerHud" : "OpponentHud", &hud.transform(),
+    auto& block = b.Node(player ? "PlayerHud" : "OpponentHud", &fight.transform(),
                          {.anchorMin = anchor, .anchorMax = anchor, .pivot = {player ? 0.0f : 1.0f, 1},
                           .anchoredPosition = {dir * L.sideMargin, rowY},
                           .sizeDelta = {L.portraitSize + L.healthBarWidth + 20, L.portraitSize}});
@@ -167,7 +171,7 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
   side(false);
 
   // Round label in its pill, under the bars.
-  auto& levelBg = b.Box("LevelBg", &hud.transform(),
+  auto& levelBg = b.Box("LevelBg", &fight.transform(),
                         {.anchorMin = kTop, .anchorMax = kTop, .pivot = {0.5f, 1},
                          .anchoredPosition = {0, rowY - L.portraitSize - 24}, .sizeDelta = {380, 84}},
                         {.color = kInkPanel, .cornerRadius = 42, .borderWidth = 4, .borderColor = kGold,

@@ -116,6 +116,10 @@ void UIManager::LateUpdate() {
     i->Sync();
   oppProgressSlider.Sync();
   playerProgressSlider.Sync();
+  if (pc::SceneObject* fight = fightHud.Get()) {
+    const bool title = current_ == Screen::HOME_PANEL || current_ == Screen::SPLASH_PANEL;
+    if (fight->ActiveSelf() == title) fight->SetActive(!title);
+  }
 }
 
 // --- HUD ---

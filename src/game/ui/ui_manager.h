@@ -146,6 +146,9 @@ class UIManager : public pc::Component {
   HudImage gdprBanner{.picture = {}, .active = false};
   std::array<std::string, 4> roundLabels;
   pc::Ref<pc::SceneObject> coinPrefab;   ///< one flying coin, inactive
+  /// The fight's part of the HUD (bars, portraits, stage and round labels),
+  /// kept off the splash and home screens so the titles stand alone.
+  pc::Ref<pc::SceneObject> fightHud;
   pc::Ref<pc::RectTransform> coinIcon;   ///< the HUD coin icon (`coin`'s widget)
   pc::Ref<pc::RectTransform> coinsRoot;  ///< parent of the pooled coins
   pc::Ref<pc::Image> playerPhotoImage, oppPhotoImage;
