@@ -53,7 +53,22 @@ TEST(FightersExchange, SlapsLandByContactTurnsPassAndAKnockOutEndsInTheRuler) {
   EXPECT_TRUE(head->flying());
   EXPECT_FALSE(d.opponent().IsAlive());
 
-  nlohmann::json dist = d.WaitFor("distance", 20);
+  // It flies in one piece: the head stays on the shoulders and the hand on
+  // the arm until it lands.
+  pc::Puppet* body = d.opponent().Puppet();
+  auto apart = [&](const char* a, const char* b) {
+    return pc::Vec3::Distance(body->MuscleFor(a)->transform().Position(), body->MuscleFor(b)->transform().Position());
+  };
+  const float headToChest = apart("Head", "Chest"), handToChest = apart("RightHand", "Chest");
+  float worstHead = 0, worstHand = 0;
+  size_t distances = d.Count("distance");
+  d.RunUntil(20, [&] {
+    worstHead = std::max(worstHead, apart("Head", "Chest"));
+    return d.Count("distance") > distances;
+  });
+  EXPECT_LT(worstHead, headToChest + 0.5f);
+  EXPECT_LT(worstHand, std::max(handToChest, 1.8f) + 0.5f);
+  nlohmann::json dist = d.Count("distance") > distances ? d.Events("distance").back() : nlohmann::json();
   ASSERT_FALSE(dist.is_null()) << "the head never landed on the floor";
   EXPECT_FALSE(head->flying());
   const int32_t value = dist["value"];

@@ -141,7 +141,14 @@ void Character::Launch() {
     float sideways = services().random->Range(-0.3f, 0.3f);
     impulse = fighter_rules::OpponentLaunchImpulse(speeds, GameManager::PlayerData().PowerLevel(), sideways);
   }
-  body->ApplyImpulse(impulse);
+  // The throw is the root's, but shared out by mass over every body of the
+  // ragdoll, as a rigid body would take it: a limp body yanked by its hips
+  // alone would tear at its joints.
+  float total = 0;
+  for (int i = 0; i < puppet->MuscleCount(); ++i)
+    if (pc::RigidBody* b = puppet->Body(i)) total += b->Mass();
+  for (int i = 0; i < puppet->MuscleCount(); ++i)
+    if (pc::RigidBody* b = puppet->Body(i)) b->ApplyImpulse(impulse * (b->Mass() / total));
   fly = false;
 }
 

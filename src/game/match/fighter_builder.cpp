@@ -357,6 +357,9 @@ pc::SceneObject& BuildFighter(pc::World& world, pc::Transform* parent, const Cha
   pc::SceneObject* headMuscle = puppet.MuscleFor("Head");
   auto* capsule = headMuscle ? headMuscle->GetComponent<pc::CapsuleCollider>() : nullptr;
   if (!capsule) throw std::logic_error("fighter rig has no head capsule");
+  // A solid core inside the capsule keeps the head a body of the ragdoll
+  // when the capsule is switched off (after landing, or a miss).
+  headMuscle->AddComponent<pc::SphereCollider>(pc::SphereCollider::Def{.radius = p.headRadius * 0.6f, .center = capsule->Center()});
   // A trigger a little larger than the head meets the floor when it lands.
   headMuscle->AddComponent<pc::SphereCollider>(pc::SphereCollider::Def{
       .radius = p.headRadius * 1.25f, .center = capsule->Center(), .isTrigger = true});

@@ -36,7 +36,8 @@ int32_t Head::FlyingDistance(pc::Vec3 standPosition) {
 }
 
 void Head::OnCollisionEnter(const pc::Collision& collision) {
-  if (hit || !collision.gameObject().CompareTag("Hand")) return;
+  // Only the capsule takes a slap; the core inside it just holds the body together.
+  if (hit || collision.thisCollider != capsule_.Get() || !collision.gameObject().CompareTag("Hand")) return;
   hit = true;
   HapticManager::HaptickHeavy();
   onHeadHitEvent.Invoke();
