@@ -1,0 +1,76 @@
+// The shipped combat numbers, as the tuning notes in assets/scene/README.md
+// work them out: a data edit that breaks the notes shows here.
+#include <gtest/gtest.h>
+
+#include "game/combat/ai_manager.h"
+#include "game/combat/health_manager.h"
+#include "game/combat/power_manager.h"
+#include "game/match/game_manager.h"
+#include "platform/storage.h"
+
+namespace game {
+namespace {
+
+struct ShippedTuning : ::testing::Test {
+  pc::SceneData data = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");
+  GameManager director;  // holds SlapRework
+  PowerManager power{PowerManager::Load(data.File("power"))};
+  HealthManager health{HealthManager::Load(data.File("health"))};
+  AIManager ai{AIManager::Load(data.File("ai")), power, health};
+  void TearDown() override { GameManager::SetSlapRework(0); }
+
+  struct Opponent {
+    int32_t hp, power;
+  };
+  Opponent OpponentAt(int32_t stage, int32_t round) {
+    ai.Upgrade(stage, round);
+    return {health.TotalHP(ai.aiHealthLevel(), true), power.MaxPower(ai.aiPowerLevel(), true)};
+  }
+};
+
+TEST_F(ShippedTuning, ClassicModel) {
+  GameManager::SetSlapRework(0);
+  EXPECT_EQ(power.MaxPower(0, false), 20);
+  EXPECT_EQ(health.TotalHP(0, false), 100);
+  EXPECT_EQ(power.MaxPower(12, false), 56);
+  EXPECT_EQ(health.TotalHP(12, false), 220);
+  EXPECT_EQ(power.NextUpgradeCoins(3), 30);
+  const struct {
+    int32_t stage, hp, power;
+  } opponents[] = {{0, 100, 20}, {3, 130, 35}, {10, 200, 70}};
+  for (const auto& o : opponents) {
+    Opponent got = OpponentAt(o.stage, 0);
+    EXPECT_EQ(got.hp, o.hp) << "stage " << o.stage;
+    EXPECT_EQ(got.power, o.power) << "stage " << o.stage;
+  }
+
+  // Stage 0, round 0 against a fresh player.
+  OpponentAt(0, 0);
+  ai.ProcessOpponentStrenth(health.TotalHP(0, false), 0, 0);
+  EXPECT_EQ(ai.totalGoodHits(), 4);
+  EXPECT_EQ(ai.totalGreatHits(), 2);
+  EXPECT_EQ(ai.totalPerfectHits(), 0);
+  EXPECT_EQ(ai.totalMissHits(), 3);
+
+  // Stage 10 slaps from the last group.
+  ai.ProcessOpponentStrenth(100, 10, 0);
+  EXPECT_EQ(ai.aiRoundConfig().mh, 10);
+  EXPECT_EQ(ai.aiRoundConfig().ph, 20);
+}
+
+TEST_F(ShippedTuning, ReworkModel) {
+  GameManager::SetSlapRework(1);
+  Opponent o = OpponentAt(10, 0);  // opponent level 30
+  EXPECT_EQ(o.power, 65);
+  EXPECT_EQ(o.hp, 220);
+  EXPECT_EQ(power.MaxPower(4, false), 32);
+  EXPECT_EQ(power.NextUpgradeCoins(9), 50);
+  EXPECT_EQ(health.NextUpgradeCoins(9), 50);
+  EXPECT_FLOAT_EQ(power.EnemyGreatHitMultiplier(), 1.5f);
+  GameManager::SetSlapRework(2);
+  EXPECT_FLOAT_EQ(power.EnemyGreatHitMultiplier(), 1.4f);
+  EXPECT_FLOAT_EQ(power.EnemyPerfectHitMultiplier(), 1.8f);
+}
+
+}  // namespace
+}  // namespace game
