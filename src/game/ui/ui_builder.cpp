@@ -104,8 +104,11 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
 
   // Championship label between them.
   ui.stageTxt.widget = b.Label("StageTxt", &fight.transform(),
+                               // Centred in the gap between the settings button and the coin counter.
                                {.anchorMin = kTop, .anchorMax = kTop, .pivot = {0.5f, 1},
-                                .anchoredPosition = {0, -L.topMargin - 8}, .sizeDelta = {520, 90}},
+                                .anchoredPosition = {(L.sideMargin + 110 - L.coinCounterWidth - L.sideMargin) / 2,
+                                                     -L.topMargin - 8},
+                                .sizeDelta = {540, 90}},
                                "", 42, Color::White())
                            .RefAs<Text>();
 
