@@ -27,18 +27,5 @@ TEST(CountUp, CoinCounterText) {
   }
 }
 
-TEST(CountUp, CoinFlightFromOneHundredWithThirtyFiveOverTenCoins) {
-  // Each landed coin adds 3.5: 0104, 0107, 0111, ... 0135.
-  float balance = 100;
-  std::vector<std::string> shown;
-  for (int i = 0; i < 10; ++i) {
-    balance += 35.0f / 10.0f;
-    shown.push_back(CoinText(balance));
-  }
-  EXPECT_EQ(shown.front(), "0104");
-  EXPECT_EQ(shown[1], "0107");
-  EXPECT_EQ(shown.back(), "0135");
-}
-
 }  // namespace
 }  // namespace game::count_up

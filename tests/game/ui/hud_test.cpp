@@ -1,0 +1,129 @@
+// The screen manager's moving parts in a small world: coin flights and their
+// running balance, count-ups, and the fades every screen shares.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/clocks.h"
+#include "game/match/game_manager.h"
+#include "game/ui/base_screen.h"
+#include "game/ui/ui_builder.h"
+#include "game/ui/ui_manager.h"
+#include "platform/services.h"
+#include "platform/storage.h"
+#include "platform/ui.h"
+
+namespace game {
+namespace {
+
+struct Hud : ::testing::Test {
+  pc::SeededRandom random{5};
+  pc::Services services;
+  std::unique_ptr<pc::World> world;
+  UIManager* ui = nullptr;
+
+  void SetUp() override {
+    services.random = &random;
+    world = std::make_unique<pc::World>(services);
+    pc::SceneData data = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");
+    ui = &BuildGameUi(*world, data.File("ui"));
+    GameManager::PlayerData().SetCoins(100);
+    ui->Init();
+  }
+  void TearDown() override {
+    world.reset();
+    GameManager::PlayerData() = PlayerData{};
+  }
+  void Frame() { world->Step(1.0f / 60); }
+  /// Every distinct text the coin counter showed over `seconds`.
+  std::vector<std::string> WatchCoins(float seconds) {
+    std::vector<std::string> shown{ui->coinTxt.text};
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      Frame();
+      if (ui->coinTxt.text != shown.back()) shown.push_back(ui->coinTxt.text);
+    }
+    return shown;
+  }
+};
+
+TEST_F(Hud, CoinFlightCountsTheBalanceUpCoinByCoin) {
+  EXPECT_EQ(ui->coinTxt.text, "0100");
+  ui->GenerateCoin({270, 480}, 100, 35, true, 10);
+  EXPECT_EQ(ui->CoinsInFlight(), 10);
+  const auto shown = WatchCoins(2);
+  const std::vector<std::string> expected = {"0100", "0104", "0107", "0111", "0114", "0118",
+                                             "0121", "0125", "0128", "0132", "0135"};
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(ui->CoinsInFlight(), 0);  // every coin is back in the pool
+  // The widget shows what the model says after the frame's sync.
+  EXPECT_EQ(ui->coinTxt.widget.Get()->GetText(), "0135");
+}
+
+TEST_F(Hud, SpendingAndAFullPool) {
+  ui->TakeAwayCoins({0, 0}, 100, 30, true);
+  ui->GenerateCoin({270, 480}, 70, 30, true, 10);  // only 10 of 20 pooled coins left
+  EXPECT_EQ(ui->CoinsInFlight(), UIManager::kCoinPoolSize);
+  ui->GenerateCoin({270, 480}, 70, 30, true, 10);  // none left: nothing flies
+  EXPECT_EQ(ui->CoinsInFlight(), UIManager::kCoinPoolSize);
+  WatchCoins(2);
+  EXPECT_EQ(ui->CoinsInFlight(), 0);
+}
+
+TEST_F(Hud, NoCoinsToFlyLeavesTheCounterAlone) {
+  ui->GenerateCoin({270, 480}, 100, 35, true, 0);
+  EXPECT_EQ(ui->CoinsInFlight(), 0);
+  EXPECT_EQ(WatchCoins(1), std::vector<std::string>{"0100"});
+}
+
+TEST_F(Hud, CountUpShowsRoundedUpValuesThenTheFinalPattern) {
+  HudText label;
+  ui->RunningNumber(100, 40, 1, label, "0", "-{0}", false);
+  EXPECT_EQ(label.text, "100");  // the first value is the start itself
+  std::vector<std::string> shown{label.text};
+  for (int i = 0; i < 70; ++i) {
+    Frame();
+    if (label.text != shown.back()) shown.push_back(label.text);
+  }
+  EXPECT_EQ(shown.back(), "-40");
+  for (size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_LE(std::stoi(shown[i]), std::stoi(shown[i - 1]));
+  HudText instant;
+  ui->RunningNumber(0, 150, 0, instant, "0", "+{0}", false);
+  EXPECT_EQ(instant.text, "+150");  // no duration: the final text at once
+}
+
+TEST_F(Hud, HiddenAtOnceShowsAtOnceAndAFadedOutScreenFadesInFromZero) {
+  BaseScreen* home = ui->FindByScreen(UIManager::Screen::HOME_PANEL);
+  ASSERT_NE(home, nullptr);
+  auto* group = home->GetComponent<pc::CanvasGroup>();
+  ui->SwitchScreen(UIManager::Screen::HOME_PANEL);
+  EXPECT_FLOAT_EQ(group->Alpha(), 1);  // hidden at once by Init: no visible fade
+  home->Hide(false);
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_FALSE(home->gameObject().ActiveSelf());
+  EXPECT_FLOAT_EQ(group->Alpha(), 0);
+  EXPECT_FALSE(group->Interactable());
+  home->Show();
+  Frame();
+  EXPECT_GT(group->Alpha(), 0);
+  EXPECT_LT(group->Alpha(), 0.2f);
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_FLOAT_EQ(group->Alpha(), 1);
+  EXPECT_TRUE(group->Interactable());
+}
+
+TEST_F(Hud, SwitchingLeavesExactlyOneScreenAndAnUnknownOneLeavesNone) {
+  ui->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
+  int shown = 0;
+  for (BaseScreen* s : ui->screens) shown += s->gameObject().ActiveSelf();
+  EXPECT_EQ(shown, 1);
+  EXPECT_NE(ui->FindGamePlayPanel(), nullptr);
+  ui->SwitchScreen(static_cast<UIManager::Screen>(9));
+  shown = 0;
+  for (BaseScreen* s : ui->screens) shown += s->gameObject().ActiveSelf();
+  EXPECT_EQ(shown, 0);
+  EXPECT_FALSE(ui->CurrentScreen().has_value());
+}
+
+}  // namespace
+}  // namespace game
