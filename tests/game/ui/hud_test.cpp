@@ -9,7 +9,9 @@
 #include "game/match/game_manager.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/ui_builder.h"
+#include "game/ui/image_button.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/util.h"
 #include "platform/services.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
@@ -123,6 +125,33 @@ TEST_F(Hud, SwitchingLeavesExactlyOneScreenAndAnUnknownOneLeavesNone) {
   for (BaseScreen* s : ui->screens) shown += s->gameObject().ActiveSelf();
   EXPECT_EQ(shown, 0);
   EXPECT_FALSE(ui->CurrentScreen().has_value());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(Hud, APulseDoesNotStackAndAnImageToggleFlipsItsPicture) {
+  pc::SceneObject& badge = *world->FindObject("StartButton");
+  Util::Scale(badge, 1.1f, 0.3f, -1, pc::LoopType::Yoyo);
+  Util::Scale(badge, 1.1f, 0.3f, -1, pc::LoopType::Yoyo);
+  EXPECT_EQ(pc::CountTweens(&badge.transform()), 1);
+
+  auto& toggle = pc::CreateUiObject(*world, "Toggle", &ui->transform());
+  auto& image = toggle.gameObject().AddComponent<pc::Image>();
+  auto& button = toggle.gameObject().AddComponent<ImageButton>();
+  button.onSprite = pc::Sprite::FromTexture(std::make_shared<pc::Texture>(2, 2));
+  int clicks = 0;
+  button.clickEvent.AddListener([&] { ++clicks; });
+  button.OnPointerClick({});
+  EXPECT_TRUE(button.On());
+  EXPECT_EQ(image.GetSprite().texture, button.onSprite.texture);
+  button.OnPointerClick({});
+  EXPECT_FALSE(button.On());
+  EXPECT_FALSE(image.GetSprite());
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Class-wide helpers for objects without a component of their own: the
+// count-up label and the endless pulse of a button that wants a tap.
+#include <cstdint>
+#include <string>
+
+#include "platform/scene.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+
+namespace game {
+
+class Util {
+ public:
+  Util() = delete;
+
+  /// Counts `label` from `score` to `target` over `duration` seconds on the
+  /// director's screen manager (see UIManager::RunningNumber). Nothing
+  /// happens without a director.
+  static void RunningRumber(int32_t score, int32_t target, float duration, pc::Text& label,
+                            const std::string& format, const std::string& pattern, bool hapticOn);
+  /// Stops every tween on `go` and its transform, then swells it to `scale`
+  /// in `duration` seconds, `loop` times (-1 endless) of `loopType`. Calling
+  /// it again does not stack a second pulse.
+  static void Scale(pc::SceneObject& go, float scale, float duration, int loop, pc::LoopType loopType);
+};
+
+}  // namespace game
