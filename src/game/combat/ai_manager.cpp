@@ -56,7 +56,8 @@ AIManager::AIManager(Settings settings, const PowerManager& power, const HealthM
 
 void AIManager::Upgrade(int32_t stageId, int32_t round) {
   if (GameManager::SlapRework() != 0) {
-    float level = static_cast<float>(stageId * 3 + round);
+    // In 64 bits: the stage number comes from the save file.
+    float level = static_cast<float>(int64_t{stageId} * 3 + round);
     aiHealthLevel_ = level;
     aiPowerLevel_ = level;
     return;
@@ -111,8 +112,7 @@ void AIManager::ProcessOpponentStrenth(int32_t playerTotalHp, int32_t stage, int
   totalPerfectHits_ = count(rc.ph, perfectShare, perfectPower);
   // A grade tuned to zero power plans "infinitely" many slaps (saturated);
   // the sum must saturate too instead of overflowing.
-  int64_t hits = int64_t{totalGoodHits_} + totalGreatHits_ + totalPerfectHits_;
-  totalHits_ = TruncToInt(static_cast<double>(hits));
+  totalHits_ = SaturateToInt(int64_t{totalGoodHits_} + totalGreatHits_ + totalPerfectHits_);
   totalMissHits_ = CeilToInt(rc.mh / 100.0f * static_cast<float>(totalHits_));
 }
 

@@ -7,6 +7,7 @@
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
 #include "game/services/analytics_social.h"
+#include "game/shared/numeric.h"
 
 namespace game {
 
@@ -47,6 +48,10 @@ const Level* LevelManager::FindLevelById(const Stage* stage, int32_t levelId) {
   return nullptr;
 }
 
+int32_t LevelManager::ContinuousLevelNumber(int32_t stageId, int32_t levelId) {
+  return SaturateToInt(int64_t{stageId} * 3 + levelId);
+}
+
 int32_t LevelManager::TotalLevels() const {
   return currentStage_ ? static_cast<int32_t>(currentStage_->levels.size()) : 0;
 }
@@ -74,7 +79,7 @@ const Level* LevelManager::NextLevel() {
   // Championship complete.
   game::PlayerData& record = GameManager::PlayerData();
   if (auto* progress = ProgressAnalytics::Instance()) progress->OnStageStart(record.StageId());
-  int32_t s = record.StageId() + 1;
+  int32_t s = SaturateToInt(int64_t{record.StageId()} + 1);
   record.SetStageId(s);
   currentStage_ = FindStageById(WrapStageId(s));
   const Level* first = FindLevelById(currentStage_, 0);

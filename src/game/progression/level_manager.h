@@ -44,8 +44,9 @@ class LevelManager : public pc::Component {
 
   /// stageId mod the table size, never negative (0 with an empty table).
   int32_t WrapStageId(int32_t stageId) const;
-  /// The linear modes' level number: stageId × 3 + level id.
-  static int32_t ContinuousLevelNumber(int32_t stageId, int32_t levelId) { return stageId * 3 + levelId; }
+  /// The linear modes' level number: stageId × 3 + level id, saturated (the
+  /// stage number comes from the save file, which may hold anything).
+  static int32_t ContinuousLevelNumber(int32_t stageId, int32_t levelId);
 
  private:
   std::vector<Stage> stages_;

@@ -17,6 +17,11 @@ int32_t Saturate(double whole) {
 
 int32_t TruncToInt(float value) { return Saturate(std::trunc(static_cast<double>(value))); }
 int32_t TruncToInt(double value) { return Saturate(std::trunc(value)); }
+int32_t SaturateToInt(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
 int32_t CeilToInt(float value) { return Saturate(std::ceil(static_cast<double>(value))); }
 int32_t RoundToInt(float value) { return Saturate(std::round(static_cast<double>(value))); }
 

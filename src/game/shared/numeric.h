@@ -11,6 +11,10 @@ namespace game {
 int32_t TruncToInt(float value);
 int32_t TruncToInt(double value);
 
+/// `value` clamped into the int32 range (sums and products of record values
+/// are worked in 64 bits and brought back through here).
+int32_t SaturateToInt(int64_t value);
+
 /// Smallest integer not below `value`, saturated like TruncToInt.
 int32_t CeilToInt(float value);
 

@@ -141,6 +141,8 @@ TEST_F(OpponentModel, LevelsByVariant) {
   ai.Upgrade(2, 1);
   EXPECT_EQ(ai.aiHealthLevel(), 7);
   EXPECT_EQ(ai.aiPowerLevel(), 7);
+  ai.Upgrade(INT32_MAX, 2);  // a hand-edited save: no overflow, just a strong opponent
+  EXPECT_FLOAT_EQ(ai.aiPowerLevel(), 3.0f * 2147483647.0f + 2);
 
   GameManager::SetSlapRework(0);
   ai.SetAIHpFactor(0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,16 @@ TEST_F(Progression, StageNumbersKeepCountingPastTheTable) {
   Select(lm, 7, 0);
   EXPECT_EQ(lm.currentStage()->id, 1);
   EXPECT_EQ(GameManager::PlayerData().StageId(), 7);
+
+  // A hand-edited save at the largest stage number neither overflows nor
+  // wraps negative: the count stops there, the level number saturates.
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  Select(lm, kMax, 2);
+  lm.NextLevel();
+  EXPECT_EQ(GameManager::PlayerData().StageId(), kMax);
+  EXPECT_EQ(lm.currentLevel()->id, 0);
+  EXPECT_EQ(LevelManager::ContinuousLevelNumber(kMax, 2), kMax);
+  EXPECT_EQ(LevelManager::ContinuousLevelNumber(kMax / 3, 1), kMax / 3 * 3 + 1);
 }
 
 TEST_F(Progression, LongerStagesStillAdvanceLevelByLevel) {

@@ -31,6 +31,9 @@ TEST(CeilAndRound, Saturate) {
   EXPECT_EQ(RoundToInt(103.5f), 104);
   EXPECT_EQ(RoundToInt(-2.5f), -3);
   EXPECT_EQ(CeilToInt(NAN), 0);
+  EXPECT_EQ(SaturateToInt(int64_t{1} << 40), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(SaturateToInt(-(int64_t{1} << 40)), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(SaturateToInt(-7), -7);
 }
 
 }  // namespace
