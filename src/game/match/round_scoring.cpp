@@ -1,6 +1,7 @@
 // Points of a round: victory points and the knock-out bonus of a won round,
 // kept per round of the championship in the record, and loser points.
 #include "game/match/game_manager.h"
+#include "game/shared/numeric.h"
 
 namespace game {
 
@@ -65,14 +66,15 @@ int32_t GameManager::RoundBonusPoints(int32_t completedLevel) const {
 }
 
 int32_t GameManager::RoundTotalPoints(int32_t completedLevel) const {
-  return RoundBonusPoints(completedLevel) + RoundVictoryPoints(completedLevel);
+  // Both come from the save file; a hand-edited one must not overflow the sum.
+  return SaturateToInt(int64_t{RoundBonusPoints(completedLevel)} + RoundVictoryPoints(completedLevel));
 }
 
 int32_t GameManager::RoundLoserPoints(int32_t failedLevel) const {
   switch (failedLevel) {
     case 0: return ROUND1_LOSER_POINTS;
     // Losing round 2 still pays what round 1 earned.
-    case 1: return playerData_.Round1VictoryPoints() + ROUND2_LOSER_POINTS;
+    case 1: return SaturateToInt(int64_t{playerData_.Round1VictoryPoints()} + ROUND2_LOSER_POINTS);
     case 2: return ROUND3_LOSER_POINTS;
     default: return 0;
   }

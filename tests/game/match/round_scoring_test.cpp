@@ -65,6 +65,12 @@ TEST_F(RoundScoring, LoserPointsCarryRoundOneIntoRoundTwo) {
   director.CalculateRoundPoints(HitType::GOOD, 0);
   EXPECT_EQ(director.RoundLoserPoints(1), 45);
   EXPECT_EQ(director.RoundLoserPoints(2), 20);  // round 3 pays only its own
+
+  // Points read back from a hand-edited save saturate instead of overflowing.
+  record.SetRound1VictoryPoints(INT32_MAX);
+  record.SetRound1Bonus(40);
+  EXPECT_EQ(director.RoundLoserPoints(1), INT32_MAX);
+  EXPECT_EQ(director.RoundTotalPoints(0), INT32_MAX);
 }
 
 }  // namespace
