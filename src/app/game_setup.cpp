@@ -72,7 +72,7 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
     out.manualClock = clock.get();
     out.clockDriver = std::make_unique<ManualClockDriver>(*clock);
     out.clock = std::move(clock);
-    out.headlessRenderer = pc::CreateHeadlessRenderer();
+    out.headlessRenderer = pc::CreateHeadlessRenderer(windowWidth, windowHeight);
     out.services.renderer = out.headlessRenderer.get();
   } else {
     std::string error;
@@ -97,6 +97,11 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
 
 void AttachBackends(Backends& backends, pc::World& world) {
   pc::Renderer* renderer = backends.headlessRenderer.get();
+  if (renderer) {
+    // The frame size from the first frame on, as a window reports it.
+    world.screen().width = renderer->ViewportWidth();
+    world.screen().height = renderer->ViewportHeight();
+  }
   if (backends.desktop) {
     // Attach puts the window at step 1 and the GL renderer in services.renderer;
     // the renderer is moved to the end below.
