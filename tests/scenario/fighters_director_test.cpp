@@ -23,6 +23,25 @@ void PlayerSlapLands(Duel& d, HitType grade) {
   d.gm().OnHitHead();
 }
 
+TEST(FightersDirector, PlayerDamageByGrade) {
+  // Power 15 at level 0; the shipped multipliers are 2, 1.5 and 1.
+  struct Case { HitType grade; int32_t damage; const char* sound; };
+  for (Case c : {Case{HitType::PERFECT, 30, "slap_perfect"}, Case{HitType::GREAT, 22, "slap_great"},
+                 Case{HitType::GOOD, 15, "slap_okay"}, Case{HitType::NONE, 0, nullptr}}) {
+    Duel d(1, {{"power", {{"baseRewardCoins", 15}}}});
+    d.StartMatch();
+    d.opponent().SetCurrentHp(100);
+    const size_t sounds = d.Count("sound");
+    PlayerSlapLands(d, c.grade);
+    EXPECT_EQ(d.Events("slap").back()["damage"], c.damage);
+    EXPECT_EQ(d.opponent().CurrentHp(), 100 - c.damage);
+    std::vector<nlohmann::json> played = d.Events("sound");
+    bool heard = false;
+    for (size_t i = sounds; i < played.size(); ++i) heard |= c.sound && played[i]["clip"] == c.sound;
+    EXPECT_EQ(heard, c.sound != nullptr) << static_cast<int>(c.grade);
+  }
+}
+
 TEST(FightersDirector, KnockOutAtExactlyZeroAndNotAtOne) {
   for (int32_t extra : {0, 1}) {
     Duel d;
