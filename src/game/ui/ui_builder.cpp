@@ -416,6 +416,12 @@ UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData) {
   pc::Transform* game = screen("GamePanel");
   auto& panel = game->object().AddComponent<GamePanel>();
   BuildGamePanel(b, panel, game);
+  if (uiData.Has("normalCompliments")) {
+    pc::DataNode list = uiData["normalCompliments"];
+    if (list.Size() == 0) list.Fail("expected at least one compliment");
+    panel.normalCompliments.clear();
+    for (size_t i = 0; i < list.Size(); ++i) panel.normalCompliments.push_back(list[i].String());
+  }
   pc::Transform* home = screen("HomePanel");
   auto& homePanel = home->object().AddComponent<HomePanel>();
   BuildHome(b, homePanel, home);
