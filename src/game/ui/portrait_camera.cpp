@@ -33,8 +33,11 @@ void PortraitCamera::LateUpdate() {
   pc::Camera* camera = camera_.Get();
   const bool show = head && !me->fly;
   if (raw && raw->gameObject().ActiveSelf() != show) raw->gameObject().SetActive(show);
-  if (camera && camera->Enabled() != show) camera->SetEnabled(show);
-  if (!show || !camera) return;
+  // A portrait barely moves: redraw each one every third frame, the two on
+  // different frames, so they cost a sixth of two extra scene renders.
+  const bool redraw = show && time().frameCount % 3 == (player_ ? 0 : 1);
+  if (camera && camera->Enabled() != redraw) camera->SetEnabled(redraw);
+  if (!redraw || !camera) return;
 
   // The face is on the head's front, its centre a little above the neck bone.
   const float r = head->Capsule() ? head->Capsule()->Radius() : 0.15f;
