@@ -5,6 +5,7 @@
 #include "fighters_duel.h"
 #include "game/combat/health_manager.h"
 #include "game/match/ruler.h"
+#include "game/presentation/table.h"
 #include "game/progression/level_manager.h"
 #include "game/shared/number_format.h"
 #include "game/shared/numeric.h"
@@ -83,6 +84,14 @@ TEST(FightersExchange, SlapsLandByContactTurnsPassAndAKnockOutEndsInTheRuler) {
   auto screens = d.Events("screen");
   EXPECT_EQ(screens.back()["name"], "LEVEL_COMPLETE_PANEL");
   EXPECT_EQ(d.gm().completedLevel(), level);
+  // A won round below the championship: the table goes, the player celebrates facing the camera.
+  d.Run(0.5f);
+  EXPECT_FALSE(d.gm().scene().table->gameObject().ActiveSelf());
+  const int win = d.player().animator()->GetInteger("animation");
+  EXPECT_GE(win, Character::kFirstWinAnimation);
+  EXPECT_LE(win, Character::kLastWinAnimation);
+  EXPECT_EQ(d.Events("camera").back()["view"], "WIN");
+  EXPECT_NEAR(d.player().transform().Forward().z, -1, 1e-3) << "turned to the camera";
 }
 
 TEST(FightersExchange, PlayerKnockOutThrowsThePlayerBackAndOpensTheRoundEnd) {
