@@ -229,7 +229,6 @@ pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, i
                        color, 36);
   btn.gameObject().AddComponent<pc::CanvasGroup>();
   pc::Transform* t = &btn.transform();
-  const float h = L.upgradeButtonHeight;
   b.Label("Caption", t, {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .anchoredPosition = {0, -14},
                          .sizeDelta = {-20, 50}},
           caption, 40);
@@ -247,7 +246,6 @@ pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, i
   b.Label("CoinsTxt", &coins.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .anchoredPosition = {28, 0},
                                            .sizeDelta = {-70, 0}},
           "0", 44, kGold);
-  (void)h;
 
   // The video twin sits where the price would be.
   auto& video = b.Button((std::string(name) + "Reward").c_str(), parent,
@@ -383,7 +381,10 @@ UiLayout UiLayout::Load(const pc::DataNode& ui) {
   l.topMargin = n.Float("topMargin", l.topMargin);
   l.sideMargin = n.Float("sideMargin", l.sideMargin);
   l.portraitSize = n.Float("portraitSize", l.portraitSize);
+  l.coinCounterWidth = n.Float("coinCounterWidth", l.coinCounterWidth);
+  l.coinCounterHeight = n.Float("coinCounterHeight", l.coinCounterHeight);
   l.healthBarWidth = n.Float("healthBarWidth", l.healthBarWidth);
+  l.healthBarHeight = n.Float("healthBarHeight", l.healthBarHeight);
   l.upgradeButtonWidth = n.Float("upgradeButtonWidth", l.upgradeButtonWidth);
   l.upgradeButtonHeight = n.Float("upgradeButtonHeight", l.upgradeButtonHeight);
   l.upgradeRowBottom = n.Float("upgradeRowBottom", l.upgradeRowBottom);

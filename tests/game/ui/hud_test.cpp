@@ -156,3 +156,25 @@ TEST_F(Hud, APulseDoesNotStackAndAnImageToggleFlipsItsPicture) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(HudLayout, SceneValuesOverrideDefaultsAndABadOneNamesItsKey) {
+  pc::SceneData data = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");
+  data.Merge({{"ui", {{"layout", {{"upgradeRowBottom", 222}}}}}});
+  const UiLayout l = UiLayout::Load(data.File("ui"));
+  EXPECT_FLOAT_EQ(l.upgradeRowBottom, 222);
+  EXPECT_FLOAT_EQ(l.crossHairSize, UiLayout{}.crossHairSize);
+
+  data.Merge({{"ui", {{"layout", {{"tapPromptY", "low"}}}}}});
+  try {
+    UiLayout::Load(data.File("ui"));
+    FAIL() << "a text where a number belongs was accepted";
+  } catch (const pc::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("tapPromptY"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace game
