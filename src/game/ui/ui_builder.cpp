@@ -220,7 +220,7 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
 // --- In-match screen ---
 
 pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, int index, const char* name,
-                          const char* caption, Color color, float x) {
+                          const char* caption, Color color, float x, int32_t maxUsage) {
   const UiLayout& L = b.L;
   auto& btn = b.Button(name, parent,
                        {.anchorMin = kBottom, .anchorMax = kBottom, .pivot = {0.5f, 0},
@@ -254,7 +254,7 @@ pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, i
                           .sizeDelta = {L.upgradeButtonWidth - 24, 84}},
                          Color::Hex(0x7E57C2), 42);
   b.Label("Label", &video.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "FREE  \u25B6", 44);
-  video.gameObject().AddComponent<Reward>(1);
+  video.gameObject().AddComponent<Reward>(maxUsage);
   video.gameObject().SetActive(false);
 
   pc::Ref<pc::Button> coinRef = btn.RefAs<pc::Button>(), videoRef = video.RefAs<pc::Button>();
@@ -328,9 +328,9 @@ void BuildGamePanel(Builder& b, GamePanel& panel, pc::Transform* root) {
 
   // Upgrade row along the bottom.
   const float step = L.upgradeButtonWidth + 40;
-  UpgradeButton(b, panel, root, 1, "HealthButton", "HEALTH", Color::Hex(0x43A047), -step);
-  UpgradeButton(b, panel, root, 2, "PowerButton", "POWER", Color::Hex(0xE53935), 0);
-  UpgradeButton(b, panel, root, 3, "OfflineButton", "IDLE", Color::Hex(0x1E88E5), step);
+  UpgradeButton(b, panel, root, 1, "HealthButton", "HEALTH", Color::Hex(0x43A047), -step, L.healthRewardMaxUsage);
+  UpgradeButton(b, panel, root, 2, "PowerButton", "POWER", Color::Hex(0xE53935), 0, L.powerRewardMaxUsage);
+  UpgradeButton(b, panel, root, 3, "OfflineButton", "IDLE", Color::Hex(0x1E88E5), step, L.offlineRewardMaxUsage);
 
   // Boosts beside the fighters.
   panel.powerSlapBtn = BoostButton(b, root, "PowerSlapButton", "POWER\nSLAP", Color::Hex(0xFF7043), true).RefAs<pc::Button>();
@@ -376,6 +376,12 @@ void BuildSplash(Builder& b, pc::Transform* root) {
 
 UiLayout UiLayout::Load(const pc::DataNode& ui) {
   UiLayout l;
+  if (ui.Has("rewardMaxUsage")) {
+    pc::DataNode m = ui["rewardMaxUsage"];
+    l.healthRewardMaxUsage = m["health"].Int();
+    l.powerRewardMaxUsage = m["power"].Int();
+    l.offlineRewardMaxUsage = m["offline"].Int();
+  }
   if (!ui.Has("layout")) return l;
   pc::DataNode n = ui["layout"];
   l.topMargin = n.Float("topMargin", l.topMargin);

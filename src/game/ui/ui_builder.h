@@ -3,6 +3,7 @@
 // four screens, the head-up display, the in-match screen's meter and buttons,
 // and the flying-coin layer. Layout values come from ui.json.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/scene.h"
@@ -32,8 +33,12 @@ struct UiLayout {
   float complimentFontSize = 130;
   float crossHairSize = 120;
   float sweetSpotSize = 56;
+  /// How often each upgrade's video may be used per visit of the in-match screen.
+  int32_t healthRewardMaxUsage = 1;
+  int32_t powerRewardMaxUsage = 1;
+  int32_t offlineRewardMaxUsage = 1;
 
-  /// Optional keys of ui.json's "layout" override the defaults above.
+  /// Optional keys of ui.json's "layout" (and "rewardMaxUsage") override the defaults above.
   static UiLayout Load(const pc::DataNode& ui);
 };
 
