@@ -21,6 +21,7 @@
 #include "app/log_sinks.h"
 #include "app/script.h"
 #include "app/script_runner.h"
+#include "app/narrator.h"
 #include "app/trace_writer.h"
 #include "engine/core/clocks.h"
 #include "platform/automation.h"
@@ -205,7 +206,8 @@ std::optional<int> Run::StartPlatform() {
     PrintError(std::string("palmclash: ") + e.what());
     return e.Status();
   }
-  logs_.AddStderr();
+  // Narrating keeps the terminal for the match; the log still goes to its file.
+  if (!options_.narrate) logs_.AddStderr();
   std::string error;
   if (!logs_.AddFile(backends_.storage->StateFolder(), &error)) {
     PrintError("palmclash: " + error);
@@ -228,8 +230,13 @@ std::optional<int> Run::StartPlatform() {
     runner_ = std::make_unique<ScriptRunner>(std::move(script_), std::move(env));
     trace_.SetObserver([this](std::string_view name) { runner_->OnEvent(name); });
   }
+  if (options_.narrate) {
+    trace_.SetListener([](std::string_view name, const nlohmann::json& fields) {
+      if (auto line = NarrateEvent(name, fields)) std::printf("%s\n", line->c_str()), std::fflush(stdout);
+    });
+  }
   // wait_event watches the trace, so a script needs it even without a file.
-  if (scripted || !options_.traceFile.empty()) {
+  if (scripted || options_.narrate || !options_.traceFile.empty()) {
     trace_.Install();
     logs_.AddTrace();
   }

@@ -61,6 +61,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ->option_text("FILE");
   cli.add_option("--autoplay", o.autoplay, "Let the built-in bot play N matches")->check(WholeNumber<int>())
       ->option_text("N");
+  cli.add_flag("--narrate", o.narrate, "Print the match as it goes on stdout (the log stays in palmclash.log)");
   cli.add_option("--bot-skill", o.botSkill, "How close to the sweet spot the bot stops the meter, 0..1 (default 0.8)")
       ->check(CLI::Range(0.0f, 1.0f));
   std::string windowSize;

@@ -31,6 +31,7 @@ struct CommandLine {
   std::optional<double> maxSeconds;
   std::string screenshotDir;
   bool demo = false;          ///< the engine's demo scene instead of the game
+  bool narrate = false;       ///< print the match as it goes, in words, on stdout
 };
 
 /// What parsing decided: run with `options`, or stop at once with `exitStatus`

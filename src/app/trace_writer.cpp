@@ -77,6 +77,7 @@ void TraceWriter::Write(std::string_view name, const nlohmann::json& fields) {
     std::fwrite(line.data(), 1, line.size(), file_);
   }
   if (observer_) observer_(name);
+  if (listener_) listener_(name, fields);
 }
 
 void TraceWriter::Close() {

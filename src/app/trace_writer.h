@@ -35,6 +35,10 @@ class TraceWriter {
   /// The world whose clocks stamp each line; before one is set, times are 0.
   void SetWorld(const pc::World* world) { world_ = world; }
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
+  /// Also hands every event with its fields to `listener` (the narrator).
+  void SetListener(std::function<void(std::string_view, const nlohmann::json&)> listener) {
+    listener_ = std::move(listener);
+  }
 
   /// Routes pc::TraceEvent here until Uninstall (or destruction).
   void Install();
@@ -49,6 +53,7 @@ class TraceWriter {
   std::FILE* file_ = nullptr;
   const pc::World* world_ = nullptr;
   Observer observer_;
+  std::function<void(std::string_view, const nlohmann::json&)> listener_;
   bool installed_ = false;
 };
 

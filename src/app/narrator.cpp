@@ -1,0 +1,66 @@
+#include "app/narrator.h"
+
+#include <sstream>
+
+namespace app {
+namespace {
+
+std::string Str(const nlohmann::json& f, const char* key) {
+  auto it = f.find(key);
+  if (it == f.end()) return {};
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+long long Int(const nlohmann::json& f, const char* key) {
+  auto it = f.find(key);
+  return (it != f.end() && it->is_number()) ? it->get<long long>() : 0;
+}
+
+std::string ScreenTitle(const std::string& screen) {
+  if (screen == "SPLASH_PANEL") return "splash";
+  if (screen == "HOME_PANEL") return "home screen";
+  if (screen == "GAME_PLAY_PANEL") return "the duel";
+  if (screen == "LEVEL_COMPLETE_PANEL") return "round end";
+  return screen;
+}
+
+}  // namespace
+
+std::optional<std::string> NarrateEvent(std::string_view name, const nlohmann::json& f) {
+  std::ostringstream out;
+  if (name == "screen") {
+    out << "-- " << ScreenTitle(Str(f, "name")) << " --";
+  } else if (name == "slap") {
+    const bool player = Str(f, "by") == "player";
+    const std::string grade = Str(f, "hitType");
+    if (grade == "NONE") {
+      out << (player ? "You miss." : "The opponent misses.");
+    } else {
+      out << (player ? "You slap: " : "Opponent slaps: ") << grade << " for " << Int(f, "damage") << " ("
+          << (player ? "opponent" : "you") << " at " << Int(f, "hp") << " hp)";
+    }
+  } else if (name == "ko") {
+    if (Str(f, "who") == "opponent") {
+      out << "KNOCK-OUT! Round " << Int(f, "completedLevel") + 1 << " won"
+          << (Str(f, "result") == "CHAMPIONSHIP" ? ": CHAMPION!" : ".");
+    } else {
+      out << "You are knocked out.";
+    }
+  } else if (name == "distance") {
+    out << "Thrown " << Int(f, "value") << " (best " << Int(f, "best") << ")";
+    auto it = f.find("newBest");
+    if (it != f.end() && it->is_boolean() && it->get<bool>()) out << " - new best!";
+  } else if (name == "coins") {
+    const long long delta = Int(f, "delta");
+    out << "Coins " << (delta >= 0 ? "+" : "") << delta << ", balance " << Int(f, "balance");
+  } else if (name == "upgrade") {
+    out << "Upgrade: " << Str(f, "upgrade") << " to level " << Int(f, "level") << " (" << Str(f, "by") << ")";
+  } else if (name == "alert") {
+    out << "[" << Str(f, "title") << "] " << Str(f, "message");
+  } else {
+    return std::nullopt;
+  }
+  return out.str();
+}
+
+}  // namespace app
