@@ -39,6 +39,16 @@ GamePanel* Panel(const pc::Ref<UIManager>& ui) {
   return m ? m->FindGamePlayPanel() : nullptr;
 }
 
+/// Puts the cross-hair's moving coordinate on the sweet spot (plus the run's
+/// offset), or back where it starts for a miss, and presses: the panel grades
+/// that tap as a player's.
+void AimAndPress(GamePanel& panel, pc::Input& input, pc::Vec2 at, const SlapRun& run, float pc::Vec2::*axis) {
+  pc::Vec2 pos = panel.CrossHairPosition();
+  pos.*axis = run.miss ? panel.crossHairStartPos().*axis : panel.SweetSpotPosition().*axis + run.offset.*axis;
+  panel.SetCrossHairPosition(pos);
+  input.PointerDown(at);
+}
+
 CommandStatus RunSlap(pc::World& world, const pc::Ref<UIManager>& ui, SlapRun& run) {
   GameManager* gm = GameManager::Instance();
   GamePanel* panel = Panel(ui);
@@ -60,10 +70,7 @@ CommandStatus RunSlap(pc::World& world, const pc::Ref<UIManager>& ui, SlapRun& r
       if (!p || !p->canHit || !panel->ReadyForTap() ||
           panel->crossHairMovement() != GamePanel::CrossHairMovement::HORIZONTAL)
         return CommandStatus::Running();
-      pc::Vec2 pos = panel->CrossHairPosition();
-      pos.x = run.miss ? panel->crossHairStartPos().x : panel->SweetSpotPosition().x + run.offset.x;
-      panel->SetCrossHairPosition(pos);
-      input.PointerDown(at);
+      AimAndPress(*panel, input, at, run, &pc::Vec2::x);
       run.step = SlapRun::Step::FirstTapUp;
       return CommandStatus::Running();
     }
@@ -74,10 +81,7 @@ CommandStatus RunSlap(pc::World& world, const pc::Ref<UIManager>& ui, SlapRun& r
     case SlapRun::Step::WaitVertical: {
       if (panel->crossHairMovement() != GamePanel::CrossHairMovement::VERTICAL || !panel->ReadyForTap())
         return CommandStatus::Running();
-      pc::Vec2 pos = panel->CrossHairPosition();
-      pos.y = run.miss ? panel->crossHairStartPos().y : panel->SweetSpotPosition().y + run.offset.y;
-      panel->SetCrossHairPosition(pos);
-      input.PointerDown(at);
+      AimAndPress(*panel, input, at, run, &pc::Vec2::y);
       run.step = SlapRun::Step::SecondTapUp;
       return CommandStatus::Running();
     }

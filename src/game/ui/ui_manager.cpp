@@ -236,19 +236,29 @@ struct RunningBalance {
 
 void UIManager::GenerateCoin(pc::Vec2 screenPoint, float startCoins, int32_t noOfCoins, bool spread,
                              float totalCoins) {
-  auto balance = std::make_shared<RunningBalance>(RunningBalance{startCoins});
   const float coinsDelta = static_cast<float>(noOfCoins) / totalCoins;
   pc::Log("coinsDelta: " + FormatNumber(coinsDelta, ""));
   if (!(totalCoins > 0)) return;
   pc::RectTransform* root = coinsRoot.Get();
   if (!root) return;
-  pc::Vec2 start = root->ScreenToLocal(screenPoint).value_or(pc::Vec2{});
-  const pc::Vec2 to = CoinIconLocal();
+  const pc::Vec2 start = root->ScreenToLocal(screenPoint).value_or(pc::Vec2{});
+  FlyCoins(totalCoins, start, CoinIconLocal(), spread, 0.07f, startCoins, coinsDelta);
+}
+
+void UIManager::TakeAwayCoins(pc::Vec2 endPoint, float startCoins, int32_t noOfCoins, bool spread) {
+  const float coinsDelta = static_cast<float>(noOfCoins) / 10.0f;
+  FlyCoins(10, CoinIconLocal(), endPoint, spread, 0.05f, startCoins, -coinsDelta);
+}
+
+void UIManager::FlyCoins(float coins, pc::Vec2 start, pc::Vec2 to, bool spread, float spreadDelay, float startCoins,
+                         float perCoin) {
+  auto balance = std::make_shared<RunningBalance>(RunningBalance{startCoins});
   float delay = 0;
-  for (int i = 0; static_cast<float>(i) < totalCoins; ++i) {
+  for (int i = 0; static_cast<float>(i) < coins; ++i) {
+    // Spread coins wander from one another and leave one by one.
     if (spread) {
       start = start + RandomInCircle(services(), 100);
-      delay += 0.07f;
+      delay += spreadDelay;
     }
     pc::SceneObject* coin = TakeCoin();
     if (!coin) continue;
@@ -258,36 +268,9 @@ void UIManager::GenerateCoin(pc::Vec2 screenPoint, float startCoins, int32_t noO
     pc::Ref<UIManager> self = RefAs<UIManager>();
     pc::TweenLocalMove(coin->transform(), {to.x, to.y, 0}, 0.5f)
         .SetDelay(delay)
-        .OnComplete([ref, self, balance, coinsDelta] {
+        .OnComplete([ref, self, balance, perCoin] {
           HapticManager::HaptickMedium();
-          balance->value += coinsDelta;
-          if (UIManager* ui = self.Get()) ui->coinTxt.text = count_up::CoinText(balance->value);
-          if (pc::SceneObject* c = ref.Get()) c->SetActive(false);
-        });
-  }
-}
-
-void UIManager::TakeAwayCoins(pc::Vec2 endPoint, float startCoins, int32_t noOfCoins, bool spread) {
-  auto balance = std::make_shared<RunningBalance>(RunningBalance{startCoins});
-  const float coinsDelta = static_cast<float>(noOfCoins) / 10.0f;
-  pc::Vec2 start = CoinIconLocal();
-  float delay = 0;
-  for (int i = 0; i < 10; ++i) {
-    if (spread) {
-      start = start + RandomInCircle(services(), 100);
-      delay += 0.05f;
-    }
-    pc::SceneObject* coin = TakeCoin();
-    if (!coin) continue;
-    coin->SetActive(true);
-    coin->transform().SetLocalPosition({start.x, start.y, 0});
-    pc::Ref<pc::SceneObject> ref = coin->GetRef();
-    pc::Ref<UIManager> self = RefAs<UIManager>();
-    pc::TweenLocalMove(coin->transform(), {endPoint.x, endPoint.y, 0}, 0.5f)
-        .SetDelay(delay)
-        .OnComplete([ref, self, balance, coinsDelta] {
-          HapticManager::HaptickMedium();
-          balance->value -= coinsDelta;
+          balance->value += perCoin;
           if (UIManager* ui = self.Get()) ui->coinTxt.text = count_up::CoinText(balance->value);
           if (pc::SceneObject* c = ref.Get()) c->SetActive(false);
         });

@@ -180,6 +180,10 @@ class UIManager : public pc::Component {
   pc::SceneObject* TakeCoin();
   /// Position of the HUD icon in the coin layer's local space.
   pc::Vec2 CoinIconLocal() const;
+  /// Flies `coins` pooled coins from `start` to `to` (local to the coin layer);
+  /// each landing moves the shown balance, counted from `startCoins`, by `perCoin`.
+  void FlyCoins(float coins, pc::Vec2 start, pc::Vec2 to, bool spread, float spreadDelay, float startCoins,
+                float perCoin);
 };
 
 }  // namespace game
