@@ -2,30 +2,20 @@
 // Marketing events: named milestones handed to whatever marketing service is attached.
 #include <string>
 
-#include "platform/scene.h"
-
-namespace pc {
-class Analytics;
-}
+#include "game/services/analytics_wrapper.h"
 
 namespace game {
 
-class MarketingAnalytics : public pc::Component {
+class MarketingAnalytics : public AnalyticsWrapper<MarketingAnalytics> {
  public:
   static constexpr const char* kSink = "marketing";
 
-  explicit MarketingAnalytics(pc::Analytics* sink = nullptr);
-  ~MarketingAnalytics() override;
-  static MarketingAnalytics* Instance() { return instance_; }
+  explicit MarketingAnalytics(pc::Analytics* sink = nullptr) : AnalyticsWrapper(sink) {}
 
   void Awake() override;
   void Init() {}
   /// The event `eventName` with an empty parameter map.
   void LogCustomEvent(const std::string& eventName);
-
- private:
-  static inline MarketingAnalytics* instance_ = nullptr;
-  pc::Analytics* sink_;
 };
 
 }  // namespace game

@@ -2,24 +2,15 @@
 // Stage progression events for the game-analytics service.
 #include <cstdint>
 
-#include "platform/scene.h"
-
-namespace pc {
-class Analytics;
-}
+#include "game/services/analytics_wrapper.h"
 
 namespace game {
 
-class ProgressAnalytics : public pc::Component {
+class ProgressAnalytics : public AnalyticsWrapper<ProgressAnalytics> {
  public:
   static constexpr const char* kSink = "progress";
 
-  /// With `sink` null the service table's analytics is used once the object is live.
-  explicit ProgressAnalytics(pc::Analytics* sink = nullptr);
-  ~ProgressAnalytics() override;
-
-  /// The one wrapper; null before it is created.
-  static ProgressAnalytics* Instance() { return instance_; }
+  explicit ProgressAnalytics(pc::Analytics* sink = nullptr) : AnalyticsWrapper(sink) {}
 
   void Awake() override;
 
@@ -27,10 +18,6 @@ class ProgressAnalytics : public pc::Component {
   void OnStageStart(int32_t stageId);
   /// Progression complete with score 100; nothing in the game calls it yet.
   void OnStageComple(int32_t stageId);
-
- private:
-  static inline ProgressAnalytics* instance_ = nullptr;
-  pc::Analytics* sink_;
 };
 
 }  // namespace game

@@ -2,21 +2,15 @@
 // App events for the social service.
 #include <string>
 
-#include "platform/scene.h"
-
-namespace pc {
-class Analytics;
-}
+#include "game/services/analytics_wrapper.h"
 
 namespace game {
 
-class SocialAnalytics : public pc::Component {
+class SocialAnalytics : public AnalyticsWrapper<SocialAnalytics> {
  public:
   static constexpr const char* kSink = "social";
 
-  explicit SocialAnalytics(pc::Analytics* sink = nullptr);
-  ~SocialAnalytics() override;
-  static SocialAnalytics* Instance() { return instance_; }
+  explicit SocialAnalytics(pc::Analytics* sink = nullptr) : AnalyticsWrapper(sink) {}
 
   void Awake() override;
   /// Reports the app's activation to the service.
@@ -28,10 +22,6 @@ class SocialAnalytics : public pc::Component {
   void LogParameter(const std::string& param, const std::string& value);
   /// "fb_mobile_level_achieved" with "fb_level" = `level`.
   void LogAchievedLevelEvent(const std::string& level);
-
- private:
-  static inline SocialAnalytics* instance_ = nullptr;
-  pc::Analytics* sink_;
 };
 
 }  // namespace game

@@ -1,5 +1,4 @@
-// The analytics wrappers share one shape: a single instance kept for the whole
-// run, a later duplicate destroyed at creation, events handed to one sink.
+// The analytics wrappers: what each one sends, and the shared duplicate check.
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
 #include "game/services/analytics_social.h"
@@ -16,31 +15,21 @@ namespace game {
 
 namespace {
 constexpr const char* kDuplicate = "There is already an instance of GameManager.";
+}  // namespace
 
-// The first of a kind becomes the instance; a later one logs, then destroys itself once live.
-template <class T>
-void Claim(T*& instance, T* self) {
-  if (!instance) instance = self;
-}
-template <class T>
-bool DropIfDuplicate(T* instance, T* self, pc::Analytics*& sink) {
-  if (instance != self) {
+bool DropDuplicateWrapper(pc::Component& self, bool isInstance, pc::Analytics*& sink) {
+  if (!isInstance) {
     pc::Log(kDuplicate);
-    self->world().Destroy(self->gameObject());
+    self.world().Destroy(self.gameObject());
     return true;
   }
-  if (!sink) sink = self->services().analytics;
+  if (!sink) sink = self.services().analytics;
   return false;
 }
-}  // namespace
 
 // --- Progress ---
 
-ProgressAnalytics::ProgressAnalytics(pc::Analytics* sink) : sink_(sink) { Claim(instance_, this); }
-ProgressAnalytics::~ProgressAnalytics() {
-  if (instance_ == this) instance_ = nullptr;
-}
-void ProgressAnalytics::Awake() { DropIfDuplicate(instance_, this, sink_); }
+void ProgressAnalytics::Awake() { DropIfDuplicate(); }
 
 void ProgressAnalytics::OnStageStart(int32_t stageId) {
   if (!sink_) return;
@@ -59,12 +48,8 @@ void ProgressAnalytics::OnStageComple(int32_t stageId) {
 
 // --- Social ---
 
-SocialAnalytics::SocialAnalytics(pc::Analytics* sink) : sink_(sink) { Claim(instance_, this); }
-SocialAnalytics::~SocialAnalytics() {
-  if (instance_ == this) instance_ = nullptr;
-}
 void SocialAnalytics::Awake() {
-  if (DropIfDuplicate(instance_, this, sink_)) return;
+  if (DropIfDuplicate()) return;
   Init();
 }
 
@@ -84,11 +69,7 @@ void SocialAnalytics::LogAchievedLevelEvent(const std::string& level) {
 
 // --- Marketing ---
 
-MarketingAnalytics::MarketingAnalytics(pc::Analytics* sink) : sink_(sink) { Claim(instance_, this); }
-MarketingAnalytics::~MarketingAnalytics() {
-  if (instance_ == this) instance_ = nullptr;
-}
-void MarketingAnalytics::Awake() { DropIfDuplicate(instance_, this, sink_); }
+void MarketingAnalytics::Awake() { DropIfDuplicate(); }
 
 void MarketingAnalytics::LogCustomEvent(const std::string& eventName) {
   if (sink_) sink_->LogEvent(kSink, eventName, nlohmann::json::object());
