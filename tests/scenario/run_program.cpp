@@ -35,6 +35,13 @@ std::string TempFolder::Write(const std::string& name, const std::string& text) 
   return path;
 }
 
+std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
 namespace {
 ProgramRun Run(const std::vector<std::string>& args, const std::string& workDir,
                const std::vector<std::string>& envChanges, int signal, int afterMs);
@@ -62,16 +69,12 @@ ProgramRun Run(const std::vector<std::string>& args, const std::string& workDir,
   }
   for (auto& c : envChanges)
     if (c.find('=') != std::string::npos) env.push_back(c);
-  std::vector<char*> cenv;
-  for (auto& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
+  std::vector<char*> cenv = NullTerminated(env);
 
   const std::string errPath = workDir + "/.stderr", outPath = workDir + "/.stdout";
   std::vector<std::string> argv = {PALMCLASH_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
+  std::vector<char*> cargv = NullTerminated(argv);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -37,6 +37,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& w
 ProgramRun RunProgramAndSignal(const std::vector<std::string>& args, const std::string& workDir, int signal,
                                int afterMs);
 
+/// Pointers into `strings`, null-terminated, as exec-style calls want them;
+/// valid while `strings` lives unchanged.
+std::vector<char*> NullTerminated(std::vector<std::string>& strings);
+
 std::string ReadText(const std::string& path);
 /// Every line of a JSON Lines file, parsed; a malformed line fails the test.
 std::vector<nlohmann::json> ReadJsonLines(const std::string& path);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <algorithm>
-#include <cstring>
 
 #include "engine/animation/rig_scene.h"
+#include "engine/physics/pose_hash.h"
 
 namespace pc {
 namespace {
@@ -198,6 +198,97 @@ TEST(Puppet, KnockOutThrowFliesFarAndStaysInOnePiece) {
   }
 }
 
+// Turns the head capsule off when its floor trigger first meets the floor,
+// as the fighters do; a small solid core stays behind.
+struct HeadLanding : Component, ContactHandler {
+  Ref<Component> capsule;
+  bool landed = false;
+  void OnTriggerEnter(Collider& other) override {
+    if (landed || other.gameObject().Tag() != "Floor") return;
+    landed = true;
+    if (auto* c = static_cast<Collider*>(capsule.Get())) c->SetEnabled(false);
+  }
+};
+
+struct ThrowReport {
+  float worstAnchorInFlight = 0;  ///< metres, any joint
+  float worstAnchorLanded = 0;    ///< metres, over the 3 s after the head lands
+  float headStretch = 0;          ///< most the head moved off the chest beyond its standing distance, metres
+  float headLead = 0;             ///< least the head is ahead of the hips along the throw, first 0.5 s
+  float chestTurn = 0;            ///< most the chest turned over the first 0.5 s, degrees
+  bool landed = false;
+};
+
+// A fighter facing the thrower (-z) knocked out and thrown away from it (+z)
+// with the knock-out impulse shared out by mass, at power level `power`.
+ThrowReport ThrowFighter(int power) {
+  RigScene s;
+  s.world.FindObject("Floor")->GetComponent<BoxCollider>()->SetSize({400, 1, 400});
+  Fighter f = s.AddFighter({0, 0, 0}, 180);
+  // Put in place after it was built, as the game seats its fighters.
+  f.root->transform().SetPosition({1.5f, 0, -2});
+  for (int i = 0; i < f.puppet->MuscleCount(); ++i)
+    if (auto* j = f.puppet->MuscleObject(i)->GetComponent<ConfigurableJoint>())
+      j->SetProjectionMode(ConfigurableJoint::ProjectionMode::PositionAndRotation);
+  SceneObject* head = f.puppet->MuscleFor("Head");
+  SceneObject* chest = f.puppet->MuscleFor("Chest");
+  auto* capsule = head->GetComponent<CapsuleCollider>();
+  head->AddComponent<SphereCollider>(SphereCollider::Def{.radius = capsule->Radius() * 0.6f, .center = capsule->Center()});
+  auto& trigger = head->AddComponent<SphereCollider>(
+      SphereCollider::Def{.radius = capsule->Radius() * 1.25f, .center = capsule->Center(), .isTrigger = true});
+  f.puppet->IgnoreCollisionsWith(trigger);
+  auto& landing = head->AddComponent<HeadLanding>();
+  landing.capsule = capsule->GetRef();
+  s.Run(0.5f);
+
+  f.puppet->Kill();
+  const float g = static_cast<float>(power);
+  Vec3 impulse{0, 20 * g + 600, 800 + 50 * g};  // a power slap's throw
+  float total = 0;
+  for (int i = 0; i < f.puppet->MuscleCount(); ++i) total += f.puppet->Body(i)->Mass();
+  for (int i = 0; i < f.puppet->MuscleCount(); ++i)
+    f.puppet->Body(i)->ApplyImpulse(impulse * (f.puppet->Body(i)->Mass() / total));
+  const Vec3 dir{0, 0, 1};  // the throw, across the floor
+  Quat chestStart = chest->transform().Rotation();
+  const float neck = Vec3::Distance(head->transform().Position(), chest->transform().Position());
+
+  ThrowReport r;
+  float sinceLanding = 0, t = 0;
+  while (sinceLanding < 3 && t < 10) {
+    s.world.Step(1.0f / 60.0f);
+    t += 1.0f / 60.0f;
+    float worst = 0;
+    for (int m = 0; m < f.puppet->MuscleCount(); ++m)
+      if (auto* j = f.puppet->MuscleObject(m)->GetComponent<ConfigurableJoint>()) worst = std::max(worst, j->AnchorError());
+    r.headStretch = std::max(r.headStretch, Vec3::Distance(head->transform().Position(), chest->transform().Position()) - neck);
+    float& slot = landing.landed ? r.worstAnchorLanded : r.worstAnchorInFlight;
+    slot = std::max(slot, worst);
+    if (landing.landed) sinceLanding += 1.0f / 60.0f;
+    if (t < 0.5f) {
+      float lead = Vec3::Dot(head->transform().Position() - f.puppet->RootBody()->Position(), dir);
+      r.headLead = t < 1.5f / 60.0f ? lead : std::min(r.headLead, lead);
+      Quat turn = chest->transform().Rotation() * chestStart.Inverse();
+      float angle = 2 * std::acos(std::min(1.0f, std::fabs(turn.w))) * math::kRad2Deg;
+      r.chestTurn = std::max(r.chestTurn, angle);
+    }
+  }
+  r.landed = landing.landed;
+  return r;
+}
+
+TEST(Puppet, ThrownRagdollKeepsItsJointsTogetherAndFliesHeadFirst) {
+  for (int power : {0, 30}) {
+    SCOPED_TRACE(power);
+    ThrowReport r = ThrowFighter(power);
+    ASSERT_TRUE(r.landed);
+    EXPECT_LT(r.worstAnchorInFlight, 0.05f);
+    EXPECT_LT(r.worstAnchorLanded, 0.05f);
+    EXPECT_LT(r.headStretch, 0.05f);
+    EXPECT_GT(r.headLead, -0.05f);  // the hips never overtake the head
+    EXPECT_LT(r.chestTurn, 45.0f);  // no backflip: the torso flies as one piece
+  }
+}
+
 TEST(Puppet, RebuildingFightersLeavesNothingBehind) {
   RigScene s;
   int before = s.physics.ObjectCount();
@@ -227,17 +318,10 @@ TEST(Puppet, SameFightTwiceGivesBitIdenticalPoses) {
     b.puppet->Kill();
     b.puppet->RootBody()->ApplyImpulse({30, 500, -700});
     s.Run(2);
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = testing::kPoseHashSeed;
     for (Fighter* f : {&a, &b})
-      for (int i = 0; i < f->puppet->MuscleCount(); ++i) {
-        const Transform& t = f->puppet->MuscleObject(i)->transform();
-        Vec3 p = t.Position();
-        Quat q = t.Rotation();
-        float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-        unsigned char bytes[sizeof v];
-        std::memcpy(bytes, v, sizeof v);
-        for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-      }
+      for (int i = 0; i < f->puppet->MuscleCount(); ++i)
+        hash = testing::HashPose(hash, f->puppet->MuscleObject(i)->transform());
     return hash;
   };
   EXPECT_EQ(run(), run());

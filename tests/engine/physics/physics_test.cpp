@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engine/physics/physics_test_scene.h"
+#include "engine/physics/pose_hash.h"
 
 namespace pc {
 namespace {
@@ -328,15 +327,8 @@ TEST(Physics, SameSceneTwiceGivesBitIdenticalState) {
     box.AddComponent<RigidBody>().ApplyImpulse({2, 0, 1});
     balls.push_back(&box);
     s.Run(4);
-    uint64_t hash = 1469598103934665603ull;
-    for (auto* b : balls) {
-      Vec3 p = b->transform().Position();
-      Quat q = b->transform().Rotation();
-      float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-      unsigned char bytes[sizeof v];
-      std::memcpy(bytes, v, sizeof v);
-      for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-    }
+    uint64_t hash = testing::kPoseHashSeed;
+    for (auto* b : balls) hash = testing::HashPose(hash, b->transform());
     return hash;
   };
   EXPECT_EQ(run(), run());
