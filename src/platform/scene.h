@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -538,10 +539,12 @@ class World {
   template <class T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto* o : Objects())
-      if (includeInactive || o->ActiveInHierarchy())
-        for (auto& c : o->Components())
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    const auto& all = ComponentsOfType(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    for (Component* c : all) {
+      const SceneObject& o = c->gameObject();
+      if (o.IsDestroyed() || (!includeInactive && !o.ActiveInHierarchy())) continue;
+      out.push_back(dynamic_cast<T*>(c));
+    }
     return out;
   }
   /// Every live object, in creation order.
@@ -578,6 +581,11 @@ class World {
   friend class Component;
   friend class RoutineHandle;
   friend class DelayedCallHandle;
+  /// Every component that `matches` accepts, destroyed-pending and inactive
+  /// ones too, in object creation order then attach order. Kept per type and
+  /// rebuilt only after components come or go, so per-frame finds skip the
+  /// walk over every object.
+  const std::vector<Component*>& ComponentsOfType(std::type_index type, bool (*matches)(const Component*)) const;
   Services* services_;
   Time time_;
   Input input_;

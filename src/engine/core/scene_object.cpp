@@ -35,6 +35,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   ref.object_ = this;
   components_.push_back(std::move(c));
   world_->impl().components.push_back(&ref);
+  ++world_->impl().componentEpoch;
   if (!destroyed_) world_->impl().RefreshComponent(ref);
 }
 

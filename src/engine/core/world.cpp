@@ -226,6 +226,7 @@ void World::Impl::FlushDestroyed(bool notifySystems) {
     for (auto& up : objects)
       if (seen.count(up.get())) dying.push_back(std::move(up));
     std::erase_if(objects, [](const std::unique_ptr<SceneObject>& p) { return !p; });
+    ++componentEpoch;
     // Children before parents, so no destructor sees a half-gone tree.
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) it->reset();
   }
@@ -257,6 +258,18 @@ std::vector<SceneObject*> World::Objects() const {
   for (auto& o : impl_->objects)
     if (!o->destroyed_) out.push_back(o.get());
   return out;
+}
+
+const std::vector<Component*>& World::ComponentsOfType(std::type_index type, bool (*matches)(const Component*)) const {
+  Impl::TypeList& list = impl_->typeLists[type];
+  if (list.epoch != impl_->componentEpoch) {
+    list.components.clear();
+    for (auto& o : impl_->objects)
+      for (auto& c : o->components_)
+        if (matches(c.get())) list.components.push_back(c.get());
+    list.epoch = impl_->componentEpoch;
+  }
+  return list.components;
 }
 
 // --- Delayed calls ---

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,14 @@ struct World::Impl {
   std::vector<std::unique_ptr<SceneObject>> objects;  ///< creation order
   std::vector<Component*> components;                 ///< attach order; the frame loop walks it
   std::vector<SceneObject*> pendingDestroy;
+
+  /// Bumped whenever a component is attached or freed; type lists older than it are rebuilt.
+  uint64_t componentEpoch = 1;
+  struct TypeList {
+    uint64_t epoch = 0;
+    std::vector<Component*> components;
+  };
+  std::unordered_map<std::type_index, TypeList> typeLists;
   double fixedAccumulator = 0;
   bool pendingStarts = false;  ///< some enabled component has not had Start yet
   bool inStep = false;  ///< inside World::Step (waits begun between frames count from the next one)
