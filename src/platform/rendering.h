@@ -532,13 +532,14 @@ class Renderer : public System {
   virtual void SubmitUi(const UiDrawList& list) = 0;
 
   /// Draws one camera now into its target (portraits, previews). Needs a GL
-  /// backend; the null renderer does nothing and returns false.
-  virtual bool RenderCamera(World& world, Camera& camera) = 0;
+  /// backend; a backend that draws nothing keeps this default and returns false.
+  virtual bool RenderCamera(World& /*world*/, Camera& /*camera*/) { return false; }
   /// Copies a render texture's pixels into `out` (resized to match). False
-  /// (and `out` untouched) when the backend has no pixels for it.
-  virtual bool ReadRenderTexture(const RenderTexture& source, Texture& out) = 0;
-  /// The last presented frame as RGBA8, top row first. False with the null renderer.
-  virtual bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+  /// (and `out` untouched) when the backend has no pixels for it, as by default.
+  virtual bool ReadRenderTexture(const RenderTexture& /*source*/, Texture& /*out*/) { return false; }
+  /// The last presented frame as RGBA8, top row first. False by default and
+  /// with the null renderer.
+  virtual bool ReadFrame(std::vector<uint8_t>& /*rgba*/, int& /*width*/, int& /*height*/) { return false; }
   /// Writes the last presented frame to a PNG file. False with `error` set
   /// when there is no frame (null renderer) or the file cannot be written.
   virtual bool Screenshot(const std::string& pngPath, std::string* error = nullptr) = 0;

@@ -53,21 +53,37 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error
   return p;
 }
 
+// Pieces several programs share, joined by literal concatenation so every
+// program stays one constant string.
+#define PC_GLSL_VERSION "#version 300 es\n"
+#define PC_GLSL_FRAGMENT_HEADER PC_GLSL_VERSION "precision mediump float;\n"
+// Per-instance model matrix columns and tint.
+#define PC_GLSL_INSTANCE_INPUTS                   \
+  "layout(location = 3) in vec4 iModel0;\n" \
+  "layout(location = 4) in vec4 iModel1;\n" \
+  "layout(location = 5) in vec4 iModel2;\n" \
+  "layout(location = 6) in vec4 iModel3;\n" \
+  "layout(location = 7) in vec4 iColor;\n"
+// Colour and a uv of type UV handed on untouched; opens main(), whose caller
+// adds gl_Position and the closing brace.
+#define PC_GLSL_COLOR_UV_PASS_THROUGH(UV)                \
+  "layout(location = 2) in vec4 aColor;\n"     \
+  "layout(location = 8) in " UV " aUv;\n"      \
+  "out vec4 vColor;\n"                         \
+  "out " UV " vUv;\n"                          \
+  "void main() {\n"                            \
+  "  vColor = aColor;\n"                       \
+  "  vUv = aUv;"
+
 // Lit and unlit meshes, instanced. Lighting and fog are worked out per
 // vertex: the software rasteriser pays per pixel, our meshes are finely
 // tessellated, and big flat things (floors) come subdivided. Normals go
 // through the model matrix with each axis divided by its squared scale, which
 // equals the inverse transpose for rotate-and-scale matrices.
-const char* const kLitVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
+const char* const kLitVertex = PC_GLSL_VERSION R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-uniform mat4 uViewProj;
+)" PC_GLSL_INSTANCE_INPUTS R"(uniform mat4 uViewProj;
 uniform vec3 uLightDir;    // direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -107,9 +123,7 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
+const char* const kLitFragment = PC_GLSL_FRAGMENT_HEADER R"(in vec4 vColor;
 in float vFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
@@ -120,8 +134,7 @@ void main() {
 
 // The sky: a dome round the camera pushed to the far plane, coloured per
 // vertex, drawn after the opaque scene so that covered pixels cost nothing.
-const char* const kSkyVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
+const char* const kSkyVertex = PC_GLSL_VERSION R"(layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyTint;
@@ -138,9 +151,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vColor;
+const char* const kSkyFragment = PC_GLSL_FRAGMENT_HEADER R"(in vec3 vColor;
 out vec4 fragColor;
 void main() {
   fragColor = vec4(vColor, 1.0);
@@ -148,14 +159,8 @@ void main() {
 )";
 
 // Blob shadows: instanced unit quads laid on the ground, dark in the middle.
-const char* const kBlobVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-uniform mat4 uViewProj;
+const char* const kBlobVertex = PC_GLSL_VERSION R"(layout(location = 0) in vec3 aPosition;
+)" PC_GLSL_INSTANCE_INPUTS R"(uniform mat4 uViewProj;
 out vec2 vLocal;
 out float vStrength;
 void main() {
@@ -166,9 +171,7 @@ void main() {
 }
 )";
 
-const char* const kBlobFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vLocal;
+const char* const kBlobFragment = PC_GLSL_FRAGMENT_HEADER R"(in vec2 vLocal;
 in float vStrength;
 out vec4 fragColor;
 void main() {
@@ -179,23 +182,14 @@ void main() {
 )";
 
 // Particles: camera-facing cards expanded on the CPU; uv.z picks the look.
-const char* const kParticleVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColor;
-layout(location = 8) in vec3 aUv;
+const char* const kParticleVertex = PC_GLSL_VERSION R"(layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
-out vec4 vColor;
-out vec3 vUv;
-void main() {
-  vColor = aColor;
-  vUv = aUv;
+)" PC_GLSL_COLOR_UV_PASS_THROUGH("vec3") R"(
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-const char* const kParticleFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
+const char* const kParticleFragment = PC_GLSL_FRAGMENT_HEADER R"(in vec4 vColor;
 in vec3 vUv;
 out vec4 fragColor;
 void main() {
@@ -210,23 +204,14 @@ void main() {
 )";
 
 // The UI: screen pixels in, one texture per command (white when none).
-const char* const kUiVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-layout(location = 2) in vec4 aColor;
-layout(location = 8) in vec2 aUv;
+const char* const kUiVertex = PC_GLSL_VERSION R"(layout(location = 0) in vec2 aPosition;
 uniform vec2 uScreen;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-  vColor = aColor;
-  vUv = aUv;
+)" PC_GLSL_COLOR_UV_PASS_THROUGH("vec2") R"(
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* const kUiFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
+const char* const kUiFragment = PC_GLSL_FRAGMENT_HEADER R"(in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -234,5 +219,10 @@ void main() {
   fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
+
+#undef PC_GLSL_COLOR_UV_PASS_THROUGH
+#undef PC_GLSL_INSTANCE_INPUTS
+#undef PC_GLSL_FRAGMENT_HEADER
+#undef PC_GLSL_VERSION
 
 }  // namespace pc::gl

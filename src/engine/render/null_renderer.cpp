@@ -13,9 +13,6 @@ void NullRenderer::SetViewportSize(int width, int height) {
 
 void NullRenderer::SubmitUi(const UiDrawList& list) { uiCommands_ = static_cast<int>(list.commands.size()); }
 
-bool NullRenderer::RenderCamera(World&, Camera&) { return false; }
-bool NullRenderer::ReadRenderTexture(const RenderTexture&, Texture&) { return false; }
-bool NullRenderer::ReadFrame(std::vector<uint8_t>&, int&, int&) { return false; }
 
 bool NullRenderer::Screenshot(const std::string& pngPath, std::string* error) {
   if (error) *error = "no rendered frame to save as " + pngPath + ": the headless renderer draws nothing";

@@ -20,9 +20,7 @@ class NullRenderer final : public Renderer {
   int ViewportHeight() const override { return height_; }
   bool IsNull() const override { return true; }
   void SubmitUi(const UiDrawList& list) override;
-  bool RenderCamera(World& world, Camera& camera) override;
-  bool ReadRenderTexture(const RenderTexture& source, Texture& out) override;
-  bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  // Drawing a camera and reading pixels keep the base's "nothing drawn" answers.
   bool Screenshot(const std::string& pngPath, std::string* error) override;
 
   /// System hook: publishes the frame size to World::screen() and counts what would be drawn.
