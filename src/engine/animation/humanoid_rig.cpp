@@ -42,14 +42,16 @@ PuppetDef MakeHumanoidPuppet(const HumanoidProportions& p) {
 
   MuscleDef hips{.bone = "Hips", .shape = Shape::Box, .size = {p.hipWidth + 2.6f * r, 0.22f, 0.2f},
                  .center = {0, 0.04f, 0}, .mass = 0.17f * m};
+  // A stiff spine and neck: a thrown body flies as one piece, head first,
+  // rather than folding at the waist.
   MuscleDef chest{.bone = "Chest", .shape = Shape::Box, .size = {p.shoulderWidth * 0.9f, 0.6f * s, 0.22f},
                   .center = {0, 0.05f * s, 0}, .mass = 0.26f * m,
                   .jointAxis = {0, 1, 0}, .jointSecondaryAxis = {1, 0, 0},
-                  .lowTwistLimit = -25, .highTwistLimit = 25, .swing1Limit = 30, .swing2Limit = 20};
+                  .lowTwistLimit = -20, .highTwistLimit = 20, .swing1Limit = 20, .swing2Limit = 15};
   MuscleDef head{.bone = "Head", .shape = Shape::Capsule, .radius = p.headRadius, .length = p.headRadius * 2.4f,
                  .center = {0, p.headRadius * 1.1f, 0.01f}, .mass = 0.07f * m,
                  .jointAxis = {0, 1, 0}, .jointSecondaryAxis = {1, 0, 0},
-                 .lowTwistLimit = -60, .highTwistLimit = 60, .swing1Limit = 35, .swing2Limit = 25};
+                 .lowTwistLimit = -60, .highTwistLimit = 60, .swing1Limit = 25, .swing2Limit = 20};
   d.muscles = {hips, chest, head};
 
   for (int side = 0; side < 2; ++side) {

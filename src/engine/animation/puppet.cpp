@@ -13,6 +13,7 @@ namespace {
 constexpr float kTwoPi = 6.283185307179586f;
 // Animation that jumps (a Play, a teleport) must not fling the muscles.
 constexpr float kMaxTargetSpeed = 30.0f;
+constexpr float kProjectionDistance = 0.02f;  // metres
 constexpr float kMaxTargetSpin = 40.0f;
 
 /// Rotation vector (axis × radians) of q, the short way round.
@@ -167,7 +168,10 @@ void Puppet::Awake() {
           .lowTwistLimit = md.lowTwistLimit,
           .highTwistLimit = md.highTwistLimit,
           .swing1Limit = md.swing1Limit,
-          .swing2Limit = md.swing2Limit});
+          .swing2Limit = md.swing2Limit,
+          // Should projection be switched on, a limb snaps back well before
+          // a gap shows between it and its parent.
+          .projectionDistance = kProjectionDistance});
     }
     Impl::Muscle m;
     m.bone = bone;

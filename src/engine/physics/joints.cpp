@@ -7,6 +7,11 @@
 
 namespace pc {
 
+namespace {
+constexpr int kJointSolverIterations = 30;
+constexpr float kJointStopErp = 0.8f;
+}  // namespace
+
 using physics_detail::Entry;
 using physics_detail::FromBt;
 using physics_detail::JointEntry;
@@ -84,6 +89,15 @@ void Physics::Impl::BuildJoint(ConfigurableJoint* j) {
   c.setAngularLowerLimit(btVector3(rad(-hi), rad(-s1), rad(-s2)));
   c.setAngularUpperLimit(btVector3(rad(-lo), rad(s1), rad(s2)));
   je->maxLimit = std::max({std::fabs(lo), std::fabs(hi), s1, s2});
+  // A ragdoll is a chain of joints: Bullet's defaults (10 passes, a soft
+  // 0.2 error correction) let a thrown body stretch at every joint and land
+  // in pieces. Joints get more passes than contacts and correct most of their
+  // drift each step, with no give at the locked axes and the limits.
+  c.setOverrideNumSolverIterations(kJointSolverIterations);
+  for (int axis = 0; axis < 6; ++axis) {
+    c.setParam(BT_CONSTRAINT_STOP_ERP, kJointStopErp, axis);
+    c.setParam(BT_CONSTRAINT_STOP_CFM, 0, axis);
+  }
   // Jointed limbs never collide with each other.
   world->addConstraint(je->constraint.get(), true);
   j->entry_ = je.get();

@@ -424,8 +424,6 @@ void Physics::Impl::Sync() {
     }
     e->refilter = false;
   }
-  for (auto* j : jointComponents)
-    if (!j->entry_) BuildJoint(j);
   for (auto& up : entries) {
     Entry* e = up.get();
     const Transform& t = e->Object().transform();
@@ -454,6 +452,12 @@ void Physics::Impl::Sync() {
     }
     if (e->inWorld) world->updateSingleAabb(o);
   }
+  // Joints last: their frames are taken from the bodies' poses, which must
+  // already be where the objects were moved since the last step (a fighter
+  // built and then placed would otherwise hinge its limbs about a point
+  // metres away).
+  for (auto* j : jointComponents)
+    if (!j->entry_) BuildJoint(j);
 }
 
 void Physics::Impl::Step(float dt) {
