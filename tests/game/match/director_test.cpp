@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/core/file_storage.h"
 #include "game/combat/ai_manager.h"
+#include "game/file_text.h"
 #include "game/main_scene.h"
 #include "game/match/game_manager.h"
 #include "game/progression/level_manager.h"
@@ -36,12 +36,7 @@ struct CapturedEvents : pc::Analytics {
   }
 };
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing::Slurp;
 
 struct Director : ::testing::Test {
   fs::path dir;
