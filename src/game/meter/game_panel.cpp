@@ -7,6 +7,7 @@
 #include "game/meter/meter_rules.h"
 #include "game/presentation/haptic_manager.h"
 #include "game/progression/level_manager.h"
+#include "game/shared/hit_names.h"
 #include "game/ui/ui_manager.h"
 #include "platform/clock.h"
 #include "platform/physics.h"
@@ -19,28 +20,6 @@ namespace game {
 namespace {
 
 constexpr pc::Color kInfoRed = pc::Color::Hex(0xFF3B30);
-
-const char* HitTypeName(GameManager::HitType t) {
-  switch (t) {
-    case GameManager::HitType::PERFECT: return "PERFECT";
-    case GameManager::HitType::GREAT: return "GREAT";
-    case GameManager::HitType::GOOD: return "GOOD";
-    case GameManager::HitType::NONE: return "NONE";
-    case GameManager::HitType::POWER_SLAP: return "POWER_SLAP";
-    case GameManager::HitType::ONE_SLAP: return "ONE_SLAP";
-  }
-  return "NONE";
-}
-
-const char* HitForceName(GameManager::HitForce f) {
-  switch (f) {
-    case GameManager::HitForce::LOW: return "LOW";
-    case GameManager::HitForce::MEDIUM: return "MEDIUM";
-    case GameManager::HitForce::HIGH: return "HIGH";
-    case GameManager::HitForce::KILL: return "KILL";
-  }
-  return "LOW";
-}
 
 void SetActive(const pc::Ref<pc::Button>& b, bool on) {
   if (pc::Button* button = b.Get()) button->gameObject().SetActive(on);
