@@ -156,6 +156,9 @@ class RectTransform : public Component {
   /// Brings the Transform in line with the anchors (after a parent resized).
   /// The Ui system calls this each frame; cheap when nothing changed.
   void SyncLayout();
+  /// The same, for a tree walk that already holds the parent object's
+  /// RectTransform (`parentRect`, nullptr when it has none): saves looking it up.
+  void SyncLayout(const RectTransform* parentRect);
 
   void Awake() override;
   void OnDestroy() override;
@@ -175,8 +178,10 @@ class RectTransform : public Component {
   mutable uint64_t cachedEpoch_ = 0;
   mutable const Transform* cachedParent_ = nullptr;
   RectTransform* ParentRect() const;
-  Vec2 ComputeRefPoint() const;
-  void Place(Vec2 anchored);
+  Vec2 ComputeRefPoint() const { return ComputeRefPoint(ParentRect()); }
+  Vec2 ComputeRefPoint(const RectTransform* parentRect) const;
+  void Place(Vec2 anchored) { Place(anchored, ParentRect()); }
+  void Place(Vec2 anchored, const RectTransform* parentRect);
 };
 
 // --- Canvas ---

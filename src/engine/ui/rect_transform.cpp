@@ -60,8 +60,7 @@ Vec2 RectTransform::Size() const {
   return cachedSize_;
 }
 
-Vec2 RectTransform::ComputeRefPoint() const {
-  RectTransform* pr = ParentRect();
+Vec2 RectTransform::ComputeRefPoint(const RectTransform* pr) const {
   if (!pr) return {};
   Vec2 ps = pr->Size();
   Vec2 parentMin = Mul(pr->pivot_ * -1.0f, ps);
@@ -69,8 +68,8 @@ Vec2 RectTransform::ComputeRefPoint() const {
   return parentMin + Mul(ps, a);
 }
 
-void RectTransform::Place(Vec2 anchored) {
-  Vec2 ref = ComputeRefPoint();
+void RectTransform::Place(Vec2 anchored, const RectTransform* parentRect) {
+  Vec2 ref = ComputeRefPoint(parentRect);
   Vec3 lp = transform().LocalPosition();
   Vec3 want{ref.x + anchored.x, ref.y + anchored.y, lp.z};
   if (!(want == lp)) transform().SetLocalPosition(want);
@@ -81,11 +80,16 @@ void RectTransform::Place(Vec2 anchored) {
 
 void RectTransform::SyncLayout() {
   if (canvas_) return;
+  SyncLayout(ParentRect());
+}
+
+void RectTransform::SyncLayout(const RectTransform* parentRect) {
+  if (canvas_) return;
   if (!placed_) {
-    Place(initialPosition_);
+    Place(initialPosition_, parentRect);
     return;
   }
-  Vec2 ref = ComputeRefPoint();
+  Vec2 ref = ComputeRefPoint(parentRect);
   if (transform().Parent() != placedParent_) {
     // Re-parented: the transform already says where it is (SetParent kept or
     // reset it); only the reference point is new.
@@ -93,7 +97,7 @@ void RectTransform::SyncLayout() {
     placedParent_ = transform().Parent();
     return;
   }
-  if (!(ref == refPoint_)) Place(transform().LocalPosition().xy() - refPoint_);
+  if (!(ref == refPoint_)) Place(transform().LocalPosition().xy() - refPoint_, parentRect);
 }
 
 Vec2 RectTransform::AnchoredPosition() const {

@@ -82,9 +82,19 @@ void Deliver(SceneObject* target, Fn&& fn) {
     if (c->IsActiveAndEnabled()) fn(*dynamic_cast<PointerHandler*>(c));
 }
 
-void SyncTree(Transform& t) {
-  if (auto* r = t.object().GetComponent<RectTransform>()) r->SyncLayout();
-  for (Transform* child : t.Children()) SyncTree(*child);
+// Parents first, each node handing its rect down so children skip the lookup.
+void SyncTree(Transform& t, RectTransform* rect) {
+  for (Transform* child : t.Children()) {
+    RectTransform* r = child->object().GetComponent<RectTransform>();
+    if (r) r->SyncLayout(rect);
+    SyncTree(*child, r);
+  }
+}
+
+void SyncTree(Transform& root) {
+  RectTransform* r = root.object().GetComponent<RectTransform>();
+  if (r) r->SyncLayout();
+  SyncTree(root, r);
 }
 
 }  // namespace
