@@ -465,3 +465,39 @@ TEST_F(WorldFixture, ObjectsMadeUnderADoomedParentGoWithIt) {
   EXPECT_FALSE(earlyRef);
   EXPECT_TRUE(world.Objects().empty());
 }
+
+namespace {
+struct Marker : Component {};
+struct SubMarker : Marker {};
+}  // namespace
+
+// The per-type lists behind FindComponents are cached: they must follow
+// components being added and objects going, and keep creation order.
+TEST_F(WorldFixture, FindComponentsFollowsAddsDestroysAndActivation) {
+  auto names = [&](bool inactive) {
+    std::string out;
+    for (Marker* m : world.FindComponents<Marker>(inactive)) out += m->gameObject().Name();
+    return out;
+  };
+  auto& a = world.CreateObject("a");
+  auto& b = world.CreateObject("b");
+  auto& c = world.CreateObject("c", &b.transform());
+  b.AddComponent<SubMarker>();  // subclasses count
+  EXPECT_EQ(names(false), "b");
+  a.AddComponent<Marker>();  // later attach, earlier object: creation order wins
+  c.AddComponent<Marker>();
+  EXPECT_EQ(names(false), "abc");
+
+  b.SetActive(false);
+  EXPECT_EQ(names(false), "a");
+  EXPECT_EQ(names(true), "abc");
+  b.SetActive(true);
+
+  world.Destroy(b);  // b and its child c are gone from finds at once
+  EXPECT_EQ(names(true), "a");
+  Frames(1);
+  EXPECT_EQ(names(true), "a");
+  world.CreateObject("d").AddComponent<Marker>();
+  EXPECT_EQ(names(false), "ad");
+  EXPECT_EQ(world.FindComponents<SubMarker>(true).size(), 0u);
+}
