@@ -8,7 +8,7 @@
 namespace pc {
 
 namespace {
-constexpr int kJointSolverIterations = 30;
+constexpr int kJointSolverIterations = 20;
 constexpr float kJointStopErp = 0.8f;
 }  // namespace
 
