@@ -595,4 +595,8 @@ class World {
   std::unique_ptr<Impl> impl_;
 };
 
+// Inline here, where World is complete: components read the clock every frame.
+inline const Time& Component::time() const { return object_->world().time(); }
+inline Services& Component::services() const { return object_->world().services(); }
+
 }  // namespace pc

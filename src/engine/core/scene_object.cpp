@@ -56,8 +56,6 @@ void SceneObject::VisitDepthFirst(bool includeInactive, const std::function<bool
 
 Component::~Component() { token_->alive = false; }
 
-const Time& Component::time() const { return object_->world().time(); }
-Services& Component::services() const { return object_->world().services(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
