@@ -15,11 +15,10 @@
 #include "game/presentation/smooth_follow2.h"
 #include "game/presentation/table.h"
 #include "game/progression/level_manager.h"
+#include "game/meter/game_panel.h"
+#include "game/services/ad_manager.h"
+#include "game/shared/hit_names.h"
 #include "game/shared/numeric.h"
-#include "game/meter/game_panel.h"
-#include "game/services/ad_manager.h"
-#include "game/meter/game_panel.h"
-#include "game/services/ad_manager.h"
 #include "game/ui/ui_manager.h"
 #include "platform/ui.h"
 #include "platform/trace.h"
@@ -31,28 +30,6 @@ namespace {
 using HitType = GameManager::HitType;
 using HitForce = GameManager::HitForce;
 using Clip = game::AudioManager::ClipName;
-
-const char* HitTypeName(HitType t) {
-  switch (t) {
-    case HitType::PERFECT: return "PERFECT";
-    case HitType::GREAT: return "GREAT";
-    case HitType::GOOD: return "GOOD";
-    case HitType::NONE: return "NONE";
-    case HitType::POWER_SLAP: return "POWER_SLAP";
-    case HitType::ONE_SLAP: return "ONE_SLAP";
-  }
-  return "NONE";
-}
-
-const char* HitForceName(HitForce f) {
-  switch (f) {
-    case HitForce::LOW: return "LOW";
-    case HitForce::MEDIUM: return "MEDIUM";
-    case HitForce::HIGH: return "HIGH";
-    case HitForce::KILL: return "KILL";
-  }
-  return "LOW";
-}
 
 const char* ResultName(GameManager::Result r) {
   switch (r) {
