@@ -106,9 +106,9 @@ void main() {
     float ndl = max(dot(n, l), 0.0);
     // Sky above, bounce below: the ambient term leans on the normal's height.
     vec3 ambient = uAmbient * (0.8 + 0.25 * n.y);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.16;
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.16;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    color = base.rgb * (ambient + uLightColor * ndl) + uLightColor * spec + vec3(rim) * (0.5 + 0.5 * base.rgb);
+    color = base.rgb * (ambient + uLightColor * ndl) + uLightColor * specular + vec3(rim) * (0.5 + 0.5 * base.rgb);
   }
   float f = 1.0;
   if (uFog.x > 0.5) {
