@@ -26,8 +26,8 @@ const char* Glyph(char c) {
     case 'A': return "###.#####.##.##";
     case 'B': return "##.#.###.#.###.";
     case 'D': return "##.#.##.##.###.";
-    case 'E': return "####..###..####";
-    case 'F': return "####..###..#...";
+    case 'E': return "####..####..###";
+    case 'F': return "####..####..#..";
     case 'M': return "#.####.##.##.##";
     case 'N': return "###.##.##.##.##";
     case 'S': return "####..###..####";
@@ -88,21 +88,23 @@ void RulerLabel::Rebuild() {
 
 Ruler& Ruler::Build(pc::World& world) {
   pc::SceneObject& root = world.CreateObject("Ruler");
-  // A yellow board with black stripes, on a post that stands on the floor.
+  // A yellow board with black stripes, on a short post that stands on the
+  // floor: the camera turns to the ruler's foot, so a low board stays clear
+  // of the HUD at the top of the screen.
   auto& board = root.AddComponent<pc::MeshRenderer>();
   std::vector<pc::Mesh::Part> parts{
-      {pc::Mesh::Box({0.12f, 3.0f, 0.12f}), pc::Mat4::TRS({0, 1.5f, 0}, {}, {1, 1, 1}), pc::Color::Hex(0x6b4a2b)},
-      {pc::Mesh::RoundedBox({2.6f, 1.5f, 0.1f}, 0.06f), pc::Mat4::TRS({0, 3.2f, 0}, {}, {1, 1, 1}), pc::Color::Hex(0xffd23a)}};
+      {pc::Mesh::Box({0.12f, 1.2f, 0.12f}), pc::Mat4::TRS({0, 0.6f, 0.12f}, {}, {1, 1, 1}), pc::Color::Hex(0x6b4a2b)},
+      {pc::Mesh::RoundedBox({2.6f, 1.5f, 0.1f}, 0.06f), pc::Mat4::TRS({0, 1.4f, 0}, {}, {1, 1, 1}), pc::Color::Hex(0xffd23a)}};
   for (int i = 0; i < 9; ++i)
     parts.push_back({pc::Mesh::Box({0.05f, i % 2 ? 0.2f : 0.35f, 0.02f}),
-                     pc::Mat4::TRS({-1.2f + 0.3f * static_cast<float>(i), 2.55f, -0.06f}, {}, {1, 1, 1}), pc::Color::Black()});
+                     pc::Mat4::TRS({-1.2f + 0.3f * static_cast<float>(i), 0.75f, -0.06f}, {}, {1, 1, 1}), pc::Color::Black()});
   board.SetMesh(pc::Mesh::Merge(parts));
   auto& ruler = root.AddComponent<Ruler>();
   const pc::Color ink = pc::Color::Hex(0x1b1b1b), red = pc::Color::Hex(0xd8262f);
-  ruler.meterTxt = RulerLabel(world, root.transform(), "MeterTxt", {-0.25f, 3.45f, -0.08f}, 0.5f, ink, "000");
-  ruler.unitTxt = RulerLabel(world, root.transform(), "UnitTxt", {0.85f, 3.35f, -0.08f}, 0.25f, ink, "FT");
-  ruler.bestTxt = RulerLabel(world, root.transform(), "BestTxt", {-0.55f, 2.85f, -0.08f}, 0.22f, red, "BEST");
-  ruler.bestDistTxt = RulerLabel(world, root.transform(), "BestDistTxt", {0.45f, 2.85f, -0.08f}, 0.22f, red, "000");
+  ruler.meterTxt = RulerLabel(world, root.transform(), "MeterTxt", {-0.25f, 1.65f, -0.08f}, 0.5f, ink, "000");
+  ruler.unitTxt = RulerLabel(world, root.transform(), "UnitTxt", {0.85f, 1.55f, -0.08f}, 0.25f, ink, "FT");
+  ruler.bestTxt = RulerLabel(world, root.transform(), "BestTxt", {-0.55f, 1.05f, -0.08f}, 0.22f, red, "BEST");
+  ruler.bestDistTxt = RulerLabel(world, root.transform(), "BestDistTxt", {0.45f, 1.05f, -0.08f}, 0.22f, red, "000");
   ruler.ResetRuler();
   return ruler;
 }
