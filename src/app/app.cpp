@@ -232,7 +232,10 @@ std::optional<int> Run::StartPlatform() {
   }
   if (options_.narrate) {
     trace_.SetListener([](std::string_view name, const nlohmann::json& fields) {
-      if (auto line = NarrateEvent(name, fields)) std::printf("%s\n", line->c_str()), std::fflush(stdout);
+      if (auto line = NarrateEvent(name, fields)) {
+        std::printf("%s\n", line->c_str());
+        std::fflush(stdout);
+      }
     });
   }
   // wait_event watches the trace, so a script needs it even without a file.

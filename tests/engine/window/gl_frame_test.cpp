@@ -3,9 +3,6 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -20,17 +17,7 @@
 namespace pc {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-struct LeakCheckPause {
-  LeakCheckPause() { __lsan_disable(); }
-  ~LeakCheckPause() { __lsan_enable(); }
-};
-#else
-struct LeakCheckPause {
-  LeakCheckPause() {}
-  ~LeakCheckPause() {}
-};
-#endif
+using testing_support::LeakCheckPause;
 
 struct Rgb {
   int r, g, b;

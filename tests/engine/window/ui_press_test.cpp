@@ -1,8 +1,5 @@
 // The widget gallery through the real renderer: a pressed button looks pressed.
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <cstdlib>
 #include <memory>
@@ -16,17 +13,7 @@
 namespace pc {
 namespace {
 
-// SDL, D-Bus and the GL driver keep allocations for the life of the process
-// (opened at start-up and on the first draws); those are theirs, not ours.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-  DriverAllocations() { __lsan_disable(); }
-  ~DriverAllocations() { __lsan_enable(); }
-#else
-  DriverAllocations() {}
-  ~DriverAllocations() {}
-#endif
-};
+using testing_support::LeakCheckPause;
 
 struct Rgb {
   int r, g, b;
@@ -38,7 +25,7 @@ TEST(UiOnScreen, PressedButtonChangesItsPixelsAndReleaseClicks) {
   std::string error;
   std::unique_ptr<DesktopPlatform> platform;
   {
-    DriverAllocations driver;
+    LeakCheckPause driver;
     platform = CreateDesktopPlatform({.width = 270, .height = 480, .vsync = false}, &error);
   }
   ASSERT_TRUE(platform) << error;
@@ -58,7 +45,7 @@ TEST(UiOnScreen, PressedButtonChangesItsPixelsAndReleaseClicks) {
   int frames = 0;
   auto frame = [&] {
     {
-      std::optional<DriverAllocations> driver;
+      std::optional<LeakCheckPause> driver;
       if (frames++ < 2) driver.emplace();
       world.Step(1.0f / 60);
     }
