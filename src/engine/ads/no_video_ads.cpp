@@ -1,3 +1,8 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "platform/ads.h"
 #include "platform/log.h"
 

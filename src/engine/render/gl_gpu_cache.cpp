@@ -55,7 +55,16 @@ GpuMesh& GpuCache::Upload(const Mesh& mesh) {
     glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    // The per-instance attributes point into the instance buffer from the
+    // start: a stricter GL (WebGL) refuses any draw of a vertex array with an
+    // enabled attribute that has no buffer, even a plain one like the sky's.
+    // Instanced draws re-point them at their own records.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint i = 0; i < 4; ++i)
+      glVertexAttribPointer(kModel0 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(i * 4 * sizeof(float)));
+    glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offsetof(Instance, color)));
     for (GLuint i = 0; i < 5; ++i) {
       glEnableVertexAttribArray(kModel0 + i);
       glVertexAttribDivisor(kModel0 + i, 1);

@@ -232,6 +232,8 @@ struct GlRenderer::Impl {
     }
     size_t blobOffset = instanceData.size();
     instanceData.insert(instanceData.end(), blobs.begin(), blobs.end());
+    // Never an empty buffer: plain draws (the sky) read record 0 of it.
+    if (instanceData.empty()) instanceData.push_back(Instance{});
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, instanceData.size() * sizeof(Instance), instanceData.data(), GL_STREAM_DRAW);
 
