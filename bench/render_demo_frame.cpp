@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/demo.h"
+#include "demo/demo.h"
 #include "engine/window/desktop_window.h"
 
 extern char** environ;
@@ -112,7 +112,7 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_DemoFrame(benchmark::State& state) {
   Display();
   std::string error;
-  auto demo = app::DemoApp::Open({.vsync = false}, &error);
+  auto demo = demo::DemoApp::Open({.vsync = false}, &error);
   if (!demo) {
     state.SkipWithError(error.c_str());
     return;

@@ -4,17 +4,18 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
 
 #include "app/command_line.h"
-#include "app/demo.h"
 #include "app/desktop_loop.h"
 #include "app/game_setup.h"
 #include "app/headless_loop.h"
@@ -23,6 +24,7 @@
 #include "app/script_runner.h"
 #include "app/narrator.h"
 #include "app/trace_writer.h"
+#include "demo/demo.h"
 #include "engine/core/clocks.h"
 #include "platform/automation.h"
 #include "platform/log.h"
@@ -103,7 +105,7 @@ class StopSignals final : public pc::System {
   }
   void PollEvents(pc::World& world) override {
     if (g_stopRequested && !world.QuitRequested()) {
-      pc::Log("palmclash: stopped by a signal");
+      pc::LogWarning("palmclash: stopped by a signal");
       world.RequestQuit();
     }
   }
@@ -206,8 +208,8 @@ std::optional<int> Run::StartPlatform() {
     PrintError(std::string("palmclash: ") + e.what());
     return e.Status();
   }
-  // Narrating keeps the terminal for the match; the log still goes to its file.
-  if (!options_.narrate) logs_.AddStderr();
+  // The terminal hears of what went wrong; the file keeps every line.
+  logs_.AddStderr(options_.verbose);
   std::string error;
   if (!logs_.AddFile(backends_.storage->StateFolder(), &error)) {
     PrintError("palmclash: " + error);
@@ -244,7 +246,9 @@ std::optional<int> Run::StartPlatform() {
     logs_.AddTrace();
   }
 
-  pc::TraceEvent("start", {{"version", PALMCLASH_VERSION}, {"seed", seed_}, {"headless", options_.headless}});
+  pc::TraceEvent("start", [&] {
+    return pc::TraceFields{{"version", PALMCLASH_VERSION}, {"seed", seed_}, {"headless", options_.headless}};
+  });
   pc::Log(std::string("palmclash ") + PALMCLASH_VERSION + (options_.headless ? " headless" : " desktop") +
           ", seed " + std::to_string(seed_));
   pc::Log("data folder: " + backends_.storage->DataFolder());
@@ -259,10 +263,10 @@ std::optional<int> Run::BuildScene() {
     // The game registers its own commands while it builds; only now can names be checked.
     if (runner_) runner_->CheckCommandsKnown(options_.scriptFile);
   } catch (const pc::DataError& e) {
-    pc::Log(std::string("palmclash: ") + e.what());
+    pc::LogError(std::string("palmclash: ") + e.what());
     return kExitBadInput;
   } catch (const ScriptError& e) {
-    pc::Log(std::string("palmclash: ") + e.what());
+    pc::LogError(std::string("palmclash: ") + e.what());
     return kExitBadInput;
   }
   return std::nullopt;
@@ -278,13 +282,13 @@ int Run::Loop() {
                       : RunDesktopLoop(*world_, runner_.get(), maxSeconds);
   } catch (const pc::DataError& e) {
     // Scene data read late is as bad as scene data read early.
-    pc::Log(std::string("palmclash: ") + e.what());
+    pc::LogError(std::string("palmclash: ") + e.what());
     return kExitBadInput;
   }
 
   switch (result.end) {
     case LoopEnd::ScriptFailed:
-      pc::Log("palmclash: " + runner_->Failure());
+      pc::LogError("palmclash: " + runner_->Failure());
       return kExitScriptTimeout;
     case LoopEnd::TimeLimit:
       if (runner_ && !runner_->Finished()) {
@@ -292,7 +296,7 @@ int Run::Loop() {
         std::ostringstream line;
         line << "palmclash: script timed out after " << maxSeconds << " s of " << (headless ? "simulated" : "real")
              << " time waiting on line " << cmd->line << ": " << cmd->text;
-        pc::Log(line.str());
+        pc::LogError(line.str());
         return kExitScriptTimeout;
       }
       pc::Log("palmclash: stopped after " + std::to_string(result.frames) + " frames (--max-seconds)");
@@ -307,10 +311,30 @@ int Run::Loop() {
 int Run::Finish(int status) {
   // Components save on quit; that must happen before the record is reported.
   world_->NotifyQuit();
-  pc::TraceEvent("final", {{"screen", pc::automation::CurrentScreen()},
-                           {"player", pc::automation::CurrentState()},
-                           {"exit", status}});
+  pc::TraceEvent("final", [&] {
+    return pc::TraceFields{
+        {"screen", pc::automation::CurrentScreen()}, {"player", pc::automation::CurrentState()}, {"exit", status}};
+  });
   trace_.Close();
+  return status;
+}
+
+/// `--demo`: the engine's demo scene instead of the game. The command line
+/// has refused every option it would not use.
+int RunDemoProgram(const CommandLine& options) {
+  demo::DemoOptions demo;
+  demo.headless = options.headless;
+  demo.width = options.windowWidth;
+  demo.height = options.windowHeight;
+  // Headless, it stops as the game does; a window runs until it is closed.
+  const double seconds = options.maxSeconds.value_or(options.headless ? kDefaultMaxSeconds : 0);
+  demo.frames = static_cast<int>(std::min(std::ceil(seconds * 60.0 - 1e-9), double(std::numeric_limits<int>::max())));
+  if (!options.screenshotDir.empty()) demo.screenshotPath = options.screenshotDir + "/demo.png";
+  LogSinks logs;
+  logs.AddStderr(options.verbose);
+  std::string error;
+  const int status = demo::RunDemo(demo, &error);
+  if (status != kExitOk) PrintError("palmclash: " + error);
   return status;
 }
 
@@ -329,13 +353,7 @@ int RunApp(int argc, const char* const* argv) {
     PrintError("palmclash: no display found; running the headless game instead");
     options.headless = true;
   }
-  if (options.demo) {
-    DemoOptions demo;
-    demo.headless = options.headless;
-    if (options.maxSeconds) demo.frames = static_cast<int>(*options.maxSeconds * 60);
-    if (!options.screenshotDir.empty()) demo.screenshotPath = options.screenshotDir + "/demo.png";
-    return RunDemo(demo);
-  }
+  if (options.demo) return RunDemoProgram(options);
   Run run(std::move(options));
   return run.Execute();
 }

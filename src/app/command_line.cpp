@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace app {
@@ -31,6 +32,10 @@ CLI::Validator WholeNumber() {
       },
       "N");
 }
+
+// What the demo uses; every other option belongs to the game.
+const std::set<std::string> kDemoOptions = {"--demo", "--headless", "--window-size", "--max-seconds",
+                                            "--screenshot-dir", "--verbose"};
 
 }  // namespace
 
@@ -61,7 +66,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ->option_text("FILE");
   cli.add_option("--autoplay", o.autoplay, "Let the built-in bot play N matches")->check(WholeNumber<int>())
       ->option_text("N");
-  cli.add_flag("--narrate", o.narrate, "Print the match as it goes on stdout (the log stays in palmclash.log)");
+  cli.add_flag("--narrate", o.narrate, "Print the match as it goes on stdout");
+  cli.add_flag("--verbose", o.verbose, "Print every log line on stderr (by default only warnings and errors)");
   cli.add_option("--bot-skill", o.botSkill, "How close to the sweet spot the bot stops the meter, 0..1 (default 0.8)")
       ->check(CLI::Range(0.0f, 1.0f));
   std::string windowSize;
@@ -85,7 +91,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   cli.add_option("--screenshot-dir", o.screenshotDir, "Folder for screenshots taken by the script")
       ->check(CLI::ExistingDirectory)
       ->option_text("DIR");
-  cli.add_flag("--demo", o.demo, "Show the engine's demo scene (with --screenshot-dir: demo.png of its last frame)");
+  cli.add_flag("--demo", o.demo,
+               "Show the engine's demo scene instead of the game (takes --headless, --window-size, --max-seconds, "
+               "--screenshot-dir for demo.png of its last frame, --verbose)");
 
   // CLI11 wants argv order reversed for its vector form.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -101,6 +109,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     result.exitNow = true;
     result.exitStatus = kExitBadInput;
     result.error = "palmclash: " + OneLine(e.what()) + " (try --help)";
+    return result;
+  }
+  if (o.demo) {
+    // The demo plays no game: an option of the game would do nothing there,
+    // and a run that quietly did less than asked is worse than a refusal.
+    for (const CLI::Option* option : cli.get_options()) {
+      const std::string name = option->get_name();
+      if (option->count() == 0 || kDemoOptions.contains(name)) continue;
+      result.exitNow = true;
+      result.exitStatus = kExitBadInput;
+      result.error = "palmclash: --demo shows the engine alone and does not take " + name + " (try --help)";
+      return result;
+    }
   }
   return result;
 }

@@ -32,6 +32,7 @@ struct CommandLine {
   std::string screenshotDir;
   bool demo = false;          ///< the engine's demo scene instead of the game
   bool narrate = false;       ///< print the match as it goes, in words, on stdout
+  bool verbose = false;       ///< every log line on stderr, not only warnings and errors
 };
 
 /// What parsing decided: run with `options`, or stop at once with `exitStatus`

@@ -17,8 +17,10 @@ void WriteLine(std::FILE* f, std::string_view line) {
 
 LogSinks::~LogSinks() { RemoveAll(); }
 
-void LogSinks::AddStderr() {
-  ids_.push_back(pc::AddLogSink([](std::string_view line) { WriteLine(stderr, line); }));
+void LogSinks::AddStderr(bool verbose) {
+  ids_.push_back(pc::AddLogSink([verbose](pc::LogLevel level, std::string_view line) {
+    if (verbose || level >= pc::LogLevel::Warning) WriteLine(stderr, line);
+  }));
 }
 
 bool LogSinks::AddFile(const std::string& folder, std::string* error) {
@@ -38,7 +40,7 @@ bool LogSinks::AddFile(const std::string& folder, std::string* error) {
 
 void LogSinks::AddTrace() {
   ids_.push_back(pc::AddLogSink([](std::string_view line) {
-    if (pc::TraceEnabled()) pc::TraceEvent("log", {{"text", std::string(line)}});
+    pc::TraceEvent("log", [&] { return pc::TraceFields{{"text", std::string(line)}}; });
   }));
 }
 

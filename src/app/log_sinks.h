@@ -1,7 +1,9 @@
 #pragma once
-// Where pc::Log lines go in the program: stderr, "palmclash.log" in the state
-// folder and, while a trace is written, "log" trace events. Lines are passed
-// on exactly as logged: no timestamps, so headless runs stay reproducible.
+// Where pc::Log lines go in the program: every line to "palmclash.log" in the
+// state folder and, while a trace is written, as "log" trace events; the
+// terminal (stderr) gets warnings and errors, or every line when verbose.
+// Lines are passed on exactly as logged: no timestamps and no level prefix,
+// so headless runs stay reproducible and the game's own lines read as written.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,8 +17,8 @@ class LogSinks {
   LogSinks(const LogSinks&) = delete;
   LogSinks& operator=(const LogSinks&) = delete;
 
-  /// Every line to stderr.
-  void AddStderr();
+  /// Warnings and errors to stderr; every line when `verbose`.
+  void AddStderr(bool verbose);
   /// Every line to `folder`/palmclash.log (truncated at start). False with a
   /// one-line reason when the file cannot be opened.
   bool AddFile(const std::string& folder, std::string* error);

@@ -35,8 +35,9 @@ void ScriptRunner::Tick(pc::World& world) {
       started_ = true;
       phase_ = 0;
       startRealtime_ = world.time().realtime;
-      if (pc::TraceEnabled())
-        pc::TraceEvent("script", {{"line", cmd.line}, {"cmd", nlohmann::json::parse(cmd.text)}});
+      pc::TraceEvent("script", [&] {
+        return pc::TraceFields{{"line", cmd.line}, {"cmd", nlohmann::json::parse(cmd.text)}};
+      });
       // wait_event looks only at what happens from here on.
       eventsSeen_.clear();
     }
@@ -147,7 +148,8 @@ ScriptRunner::Outcome ScriptRunner::Run(pc::World& world, const ScriptCommand& c
     else
       error = "no renderer to capture from";
     // A run without pictures still tells us something; log and go on.
-    pc::Log(ok ? "screenshot " + path : "screenshot " + file + " not written: " + error);
+    pc::Log(ok ? pc::LogLevel::Info : pc::LogLevel::Warning,
+            ok ? "screenshot " + path : "screenshot " + file + " not written: " + error);
     return Outcome::Done;
   }
   if (name == "quit") {

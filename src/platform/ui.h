@@ -734,12 +734,4 @@ class Ui : public System {
   void HandleDrag(Vec2 pos);
 };
 
-namespace ui {
-/// A demo canvas showing every widget: solid, rounded, bordered, gradient and
-/// filled images, labels with outline and shadow, rich text with a link,
-/// buttons (one disabled), a slider, a toggle and a raw image of `preview`
-/// (a render texture; a checker texture when null). Returns the canvas.
-Canvas& BuildWidgetGallery(World& world, std::shared_ptr<RenderTexture> preview = nullptr);
-}  // namespace ui
-
 }  // namespace pc

@@ -30,6 +30,17 @@ TEST(CommandLine, ReadsEveryOption) {
   std::filesystem::remove(file);
 }
 
+TEST(CommandLine, TheDemoTakesWhatItUses) {
+  auto dir = std::filesystem::temp_directory_path().string();
+  auto r = ParseCommandLine({"--demo", "--headless", "--window-size", "270x480", "--max-seconds", "2",
+                             "--screenshot-dir", dir, "--verbose"});
+  ASSERT_FALSE(r.exitNow) << r.error;
+  EXPECT_TRUE(r.options.demo);
+  EXPECT_TRUE(r.options.verbose);
+  EXPECT_EQ(r.options.windowWidth, 270);
+  EXPECT_EQ(r.options.maxSeconds, 2);
+}
+
 TEST(CommandLine, DefaultsLeaveSeedAndLimitToTheMode) {
   auto r = ParseCommandLine(std::vector<std::string>{});
   ASSERT_FALSE(r.exitNow);
@@ -67,6 +78,15 @@ TEST(CommandLine, BadInputIsOneLineAndStatusTwo) {
       {{"--remote-config", "/no/such/remote.json"}, "/no/such/remote.json"},
       {{"--screenshot-dir", "/no/such/dir"}, "/no/such/dir"},
       {{"stray"}, "stray"},
+      // The demo plays no game: the game's options are refused, not dropped.
+      {{"--demo", "--script", "s.jsonl"}, "--script"},
+      {{"--demo", "--trace", "t.jsonl"}, "--trace"},
+      {{"--demo", "--seed", "3"}, "--seed"},
+      {{"--demo", "--data-dir", "/tmp/d"}, "--data-dir"},
+      {{"--demo", "--autoplay", "1"}, "--autoplay"},
+      {{"--demo", "--narrate"}, "--narrate"},
+      {{"--demo", "--bot-skill", "0.8"}, "--bot-skill"},
+      {{"--demo", "--assets-dir", "/tmp"}, "--assets-dir"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args);

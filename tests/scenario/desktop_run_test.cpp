@@ -103,5 +103,27 @@ TEST(DesktopRun, ScriptRunsAgainstARealWindowAndTakesAScreenshot) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+TEST(DesktopRun, TheDemoDrawsAndLeavesItsLastFrame) {
+  TempFolder dir;
+  // Headless it builds the same scene and stops at its limit.
+  auto headless = RunProgram({"--demo", "--headless", "--max-seconds", "0.5"}, dir.Path());
+  EXPECT_EQ(headless.exitStatus, 0) << headless.stderrText;
+
+  PrivateXServer x;
+  if (!x.Running()) GTEST_SKIP() << "Xvfb could not start here; the demo's window is not tested";
+  std::filesystem::create_directories(dir.File("shots"));
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
+  auto run = RunProgram({"--demo", "--window-size", "270x480", "--max-seconds", "0.5", "--screenshot-dir",
+                         dir.File("shots")},
+                        dir.Path(), {"DISPLAY=" + x.Display(), "WAYLAND_DISPLAY", asanOptions});
+  if (run.stderrText.find("no OpenGL ES 3.0 context") != std::string::npos)
+    GTEST_SKIP() << "no GL ES 3.0 under Xvfb here: " << run.stderrText;
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  std::string png = ReadText(dir.File("shots/demo.png"));
+  ASSERT_GT(png.size(), 1000u) << run.stderrText;
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
 }  // namespace
 }  // namespace scenario

@@ -207,6 +207,32 @@ TEST(HeadlessRun, ASignalQuitsCleanly) {
   EXPECT_EQ(trace.back()["ev"], "final");
 }
 
+TEST(HeadlessRun, TheTerminalHearsWarningsAndErrorsTheLogFileEveryLine) {
+  struct Mode {
+    std::vector<std::string> args;
+    bool infoOnStderr;
+  };
+  const Mode modes[] = {{{}, false}, {{"--narrate"}, false}, {{"--verbose"}, true}};
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.args.empty() ? "default" : mode.args[0]);
+    TempFolder dir;
+    // An unreadable save: the game warns, keeps it aside and starts afresh.
+    std::filesystem::create_directories(dir.File("data"));
+    dir.Write("data/palmclash.dat", "{not json");
+    std::vector<std::string> args = {"--max-seconds", "3"};
+    args.insert(args.end(), mode.args.begin(), mode.args.end());
+    auto run = RunProgram(Headless(dir, args), dir.Path());
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    const std::string log = ReadText(dir.File("data/palmclash.log"));
+    for (const std::string& text : {run.stderrText, log})
+      EXPECT_NE(text.find("palmclash.dat malformed JSON"), std::string::npos) << text;
+    EXPECT_NE(log.find("data folder: "), std::string::npos) << log;
+    EXPECT_EQ(run.stderrText.find("data folder: ") != std::string::npos, mode.infoOnStderr) << run.stderrText;
+    // The design's own lines are in the file as they were written.
+    EXPECT_NE(log.find("\n*** WaitUntilAdManager ***\n"), std::string::npos) << log;
+  }
+}
+
 TEST(HeadlessRun, WithoutDataDirTheXdgFoldersHoldSaveAndLog) {
   TempFolder dir;
   auto run = RunProgram({"--headless", "--max-seconds", "3"}, dir.Path(),

@@ -38,7 +38,7 @@ struct Animator::Impl {
   int ParamIndex(const AnimatorController& c, std::string_view name) {
     for (size_t i = 0; i < c.parameters.size(); ++i)
       if (c.parameters[i].name == name) return static_cast<int>(i);
-    if (warned.emplace(name).second) Log("Animator: parameter \"" + std::string(name) + "\" does not exist");
+    if (warned.emplace(name).second) LogWarning("Animator: parameter \"" + std::string(name) + "\" does not exist");
     return -1;
   }
 };
@@ -146,7 +146,7 @@ void Animator::ResetTrigger(std::string_view name) { SetInteger(name, 0); }
 void Animator::Play(std::string_view state, float normalizedTime) {
   const AnimatorState* s = controller_->FindState(state);
   if (!s) {
-    Log("Animator: no state \"" + std::string(state) + "\"");
+    LogWarning("Animator: no state \"" + std::string(state) + "\"");
     return;
   }
   float len = s->clip ? s->clip->Length() : 1.0f;
@@ -157,7 +157,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
 void Animator::CrossFade(std::string_view state, float seconds) {
   const AnimatorState* s = controller_->FindState(state);
   if (!s) {
-    Log("Animator: no state \"" + std::string(state) + "\"");
+    LogWarning("Animator: no state \"" + std::string(state) + "\"");
     return;
   }
   if (seconds <= 0 || !impl_->current.state) {

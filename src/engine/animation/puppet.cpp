@@ -107,7 +107,7 @@ void Puppet::Awake() {
   im.built = true;
   SceneObject* root = im.skeletonRoot.Get();
   if (!root) {
-    Log("Puppet: the skeleton is gone");
+    LogWarning("Puppet: the skeleton is gone");
     return;
   }
   im.skeleton = Skeleton(root->transform());
@@ -122,7 +122,7 @@ void Puppet::Awake() {
   for (const MuscleDef& md : im.def.muscles) {
     int bone = im.skeleton.IndexOf(md.bone);
     if (bone < 0) {
-      Log("Puppet: no bone \"" + md.bone + "\" for a muscle");
+      LogWarning("Puppet: no bone \"" + md.bone + "\" for a muscle");
       continue;
     }
     if (muscleOfBone[bone] >= 0) continue;  // one muscle per bone

@@ -10,11 +10,11 @@ bool AudioDevice::Play(const PlayRequest& request) {
   if (!request.clip || request.clip->Frames() == 0) return false;
   float volume = ClampVolume(request.sourceVolume) * ClampVolume(request.volumeScale);
   StartVoice(request, volume);
-  if (TraceEnabled()) {
+  TraceEvent("sound", [&] {
     // Three decimals: enough for any volume a designer sets, and 0.3 reads as 0.3.
     double shown = std::round(static_cast<double>(volume) * 1000.0) / 1000.0;
-    TraceEvent("sound", {{"clip", request.clip->Name()}, {"source", request.sourceName}, {"volume", shown}});
-  }
+    return TraceFields{{"clip", request.clip->Name()}, {"source", request.sourceName}, {"volume", shown}};
+  });
   return true;
 }
 

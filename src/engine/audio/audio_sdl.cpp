@@ -73,7 +73,7 @@ Mix_Chunk* SdlMixerAudioDevice::ChunkFor(const AudioClipPtr& clip) {
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip->Channels()), clip->SampleRate(),
                         format_, static_cast<Uint8>(outputChannels_), frequency_) < 0) {
-    Log("audio: cannot convert clip \"" + clip->Name() + "\": " + SDL_GetError());
+    LogWarning("audio: cannot convert clip \"" + clip->Name() + "\": " + SDL_GetError());
     return nullptr;
   }
   auto samples = clip->Samples();
@@ -84,14 +84,14 @@ Mix_Chunk* SdlMixerAudioDevice::ChunkFor(const AudioClipPtr& clip) {
   std::memcpy(c.data.data(), samples.data(), samples.size_bytes());
   cvt.buf = c.data.data();
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-    Log("audio: cannot convert clip \"" + clip->Name() + "\": " + SDL_GetError());
+    LogWarning("audio: cannot convert clip \"" + clip->Name() + "\": " + SDL_GetError());
     return nullptr;
   }
   c.data.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
   // QuickLoad keeps our buffer (no copy); the Chunk owns it until freed.
   c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
   if (!c.chunk) {
-    Log("audio: cannot load clip \"" + clip->Name() + "\": " + Mix_GetError());
+    LogWarning("audio: cannot load clip \"" + clip->Name() + "\": " + Mix_GetError());
     return nullptr;
   }
   return chunks_.emplace(clip->Id(), std::move(c)).first->second.chunk;
@@ -125,7 +125,7 @@ void SdlMixerAudioDevice::StartVoice(const PlayRequest& request, float volume) {
   // Volume first, so the first buffer already plays at the right level.
   Mix_Volume(ch, MixerVolume(volume));
   if (Mix_PlayChannel(ch, chunk, 0) < 0) {
-    Log(std::string("audio: cannot play \"") + request.clip->Name() + "\": " + Mix_GetError());
+    LogWarning(std::string("audio: cannot play \"") + request.clip->Name() + "\": " + Mix_GetError());
     return;
   }
   voices_.Add({.sourceId = request.sourceId, .clip = request.clip,

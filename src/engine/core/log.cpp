@@ -10,8 +10,8 @@
 namespace pc {
 
 namespace {
-Event<std::string_view>& Sinks() {
-  static Event<std::string_view> sinks;
+Event<LogLevel, std::string_view>& Sinks() {
+  static Event<LogLevel, std::string_view> sinks;
   return sinks;
 }
 // A sink that logs (the trace sink writing a "log" event that fails, say)
@@ -25,14 +25,20 @@ TraceSink& Trace() {
 bool g_inTrace = false;
 }  // namespace
 
-void Log(std::string_view line) {
+void Log(LogLevel level, std::string_view line) {
   if (g_inLog) return;
   g_inLog = true;
-  Sinks().Invoke(line);
+  Sinks().Invoke(level, line);
   g_inLog = false;
 }
+void Log(std::string_view line) { Log(LogLevel::Info, line); }
+void LogWarning(std::string_view line) { Log(LogLevel::Warning, line); }
+void LogError(std::string_view line) { Log(LogLevel::Error, line); }
 
-int AddLogSink(LogSink sink) { return Sinks().AddListener(std::move(sink)); }
+int AddLogSink(LeveledLogSink sink) { return Sinks().AddListener(std::move(sink)); }
+int AddLogSink(LogSink sink) {
+  return Sinks().AddListener([sink = std::move(sink)](LogLevel, std::string_view line) { sink(line); });
+}
 void RemoveLogSink(int id) { Sinks().RemoveListener(id); }
 void ClearLogSinks() { Sinks().RemoveAllListeners(); }
 
@@ -41,7 +47,11 @@ void ClearTraceSink() { Trace() = nullptr; }
 
 bool TraceEnabled() { return static_cast<bool>(Trace()); }
 
-void TraceEvent(std::string_view name, nlohmann::json fields) {
+void TraceEvent(std::string_view name) {
+  if (TraceEnabled()) detail::EmitTrace(name, TraceFields::object());
+}
+
+void detail::EmitTrace(std::string_view name, TraceFields fields) {
   if (!Trace() || g_inTrace) return;
   if (!fields.is_object()) fields = nlohmann::json{{"value", std::move(fields)}};
   g_inTrace = true;

@@ -69,9 +69,9 @@ void Routine::promise_type::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Log(std::string("Routine stopped by an error: ") + e.what());
+    LogError(std::string("Routine stopped by an error: ") + e.what());
   } catch (...) {
-    Log("Routine stopped by an unknown error");
+    LogError("Routine stopped by an unknown error");
   }
   failed = true;
   if (root) root.promise().failed = true;
@@ -127,7 +127,7 @@ RoutineHandle World::Impl::Start(Component& owner, std::string name, Routine rou
   Routine::Handle h = routine.Release();
   if (!h) return {};
   if (!owner.IsActiveAndEnabled() || owner.gameObject().IsDestroyed()) {
-    Log("Routine not started: '" + owner.gameObject().Name() + "' is inactive or disabled");
+    LogWarning("Routine not started: '" + owner.gameObject().Name() + "' is inactive or disabled");
     h.destroy();
     return {};
   }

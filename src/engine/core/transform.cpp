@@ -82,11 +82,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   for (Transform* p = parent; p; p = p->parent_)
     if (p == this) {
-      Log("Transform: refusing to parent '" + object_->Name() + "' under its own child");
+      LogWarning("Transform: refusing to parent '" + object_->Name() + "' under its own child");
       return;
     }
   if (parent && &parent->object_->world() != &object_->world()) {
-    Log("Transform: refusing to parent across worlds");
+    LogWarning("Transform: refusing to parent across worlds");
     return;
   }
   const bool wasActive = object_->ActiveInHierarchy();

@@ -109,7 +109,7 @@ namespace {
 /// The sequence core while it can still take items (it has not started).
 TweenCore* OpenSequence(TweenCore* c) {
   if (!c || !c->isSequence || c->killed || c->Started()) {
-    if (c && c->Started()) Log("Sequence: cannot add to a sequence that has started");
+    if (c && c->Started()) LogWarning("Sequence: cannot add to a sequence that has started");
     return nullptr;
   }
   return c;
@@ -120,7 +120,7 @@ bool Place(World* world, TweenCore& seq, Tween t, double at, bool setLastAppend)
   TweenRunner& runner = world->impl().tweens;
   TweenCore* child = runner.Find(t.Id());
   if (!child || child == &seq || child->killed || child->parent || child->Started()) {
-    Log("Sequence: can only add a fresh, unstarted tween");
+    LogWarning("Sequence: can only add a fresh, unstarted tween");
     return false;
   }
   for (TweenCore* p = &seq; p; p = p->parent)

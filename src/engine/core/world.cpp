@@ -51,7 +51,7 @@ World::~World() {
 
 void World::SetTimeScale(float scale) {
   if (!std::isfinite(scale) || scale < 0) {
-    Log("World: ignoring bad time scale");
+    LogWarning("World: ignoring bad time scale");
     return;
   }
   time_.timeScale = scale;
@@ -59,7 +59,7 @@ void World::SetTimeScale(float scale) {
 
 void World::SetFixedDeltaTime(float seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) {
-    Log("World: ignoring bad fixed step");
+    LogWarning("World: ignoring bad fixed step");
     return;
   }
   time_.fixedDeltaTime = seconds;
@@ -230,7 +230,7 @@ void World::Impl::FlushDestroyed(bool notifySystems) {
     // Children before parents, so no destructor sees a half-gone tree.
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) it->reset();
   }
-  if (!pendingDestroy.empty()) Log("World: destroy chain too long; finishing next frame");
+  if (!pendingDestroy.empty()) LogWarning("World: destroy chain too long; finishing next frame");
 }
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
@@ -368,7 +368,7 @@ std::string Layers::LayerToName(int layer) {
 
 int Layers::Define(int layer, std::string_view name) {
   if (layer < 0 || layer >= 32) {
-    Log("Layers: layer number out of range 0..31");
+    LogWarning("Layers: layer number out of range 0..31");
     return -1;
   }
   LayerNames()[layer] = std::string(name);

@@ -35,7 +35,7 @@ class UiDialogs final : public Dialogs {
     buttonLabel_.Get()->SetText(current_.button.empty() ? std::string("OK") : current_.button);
     root_.Get()->SetActive(true);
     Log("alert: " + current_.title + ": " + current_.message);
-    TraceEvent("alert", {{"title", current_.title}, {"message", current_.message}});
+    TraceEvent("alert", [&] { return pc::TraceFields{{"title", current_.title}, {"message", current_.message}}; });
   }
 
   bool IsShowing() const override { return showing_ && root_.Get(); }

@@ -37,7 +37,7 @@ std::string_view Haptics::KindName(Kind kind) { return kNames[IndexOf(kind)]; }
 const Haptics::Pattern& Haptics::PatternOf(Kind kind) { return kPatterns[IndexOf(kind)]; }
 
 void Haptics::Pulse(Kind kind) {
-  if (TraceEnabled()) TraceEvent("haptic", {{"kind", KindName(kind)}});
+  TraceEvent("haptic", [&] { return pc::TraceFields{{"kind", KindName(kind)}}; });
   StartPattern(kind, PatternOf(kind));
 }
 

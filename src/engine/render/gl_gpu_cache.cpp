@@ -79,7 +79,7 @@ GpuMesh& GpuCache::Upload(const Mesh& mesh) {
   // buffer: such a mesh is not drawn (and said so once).
   const size_t vertexCount = mesh.vertices.size();
   if (std::any_of(mesh.indices.begin(), mesh.indices.end(), [&](uint32_t i) { return i >= vertexCount; })) {
-    Log("Renderer: mesh " + std::to_string(mesh.Id()) + " has indices past its " + std::to_string(vertexCount) +
+    LogWarning("Renderer: mesh " + std::to_string(mesh.Id()) + " has indices past its " + std::to_string(vertexCount) +
         " vertices; not drawn");
     g.indexCount = 0;
   }

@@ -24,8 +24,8 @@ struct Resources::Impl {
   std::vector<std::string> searchDirs;
   std::set<std::string, std::less<>> warned;  // each missing path is logged once
 
-  void Warn(std::string_view path, const std::string& why) {
-    if (warned.emplace(path).second) Log("Resources: " + why);
+  void Warn(std::string_view path, const std::string& why, LogLevel level = LogLevel::Warning) {
+    if (warned.emplace(path).second) Log(level, "Resources: " + why);
   }
 
   std::shared_ptr<void> LoadPicture(std::string_view path) {
@@ -96,7 +96,8 @@ std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_ind
     object = m.LoadPicture(path);
   }
   if (!object) {
-    m.Warn(path, "nothing at \"" + std::string(path) + "\"");
+    // Lookups may miss (a portrait not drawn yet): worth a line in the log, not on the terminal.
+    m.Warn(path, "nothing at \"" + std::string(path) + "\"", LogLevel::Info);
     return nullptr;
   }
   m.cache[std::string(path)] = {madeType, object};

@@ -25,11 +25,13 @@ std::string AnalyticsLocal::SinkPath(std::string_view sink) const {
 
 void AnalyticsLocal::LogEvent(std::string_view sink, std::string_view name, const nlohmann::json& params) {
   nlohmann::json p = params.is_object() ? params : nlohmann::json::object();
-  TraceEvent("analytics", {{"sink", std::string(sink)}, {"name", std::string(name)}, {"params", p}});
+  TraceEvent("analytics", [&] {
+    return pc::TraceFields{{"sink", std::string(sink)}, {"name", std::string(name)}, {"params", p}};
+  });
   // Keys sort alphabetically, which already gives "name" before "params".
   nlohmann::json line = {{"name", std::string(name)}, {"params", p}};
   FileResult r = storage_.AppendLine(SinkPath(sink), line.dump());
-  if (!r) Log("analytics: could not write to sink " + std::string(sink) + ": " + r.error);
+  if (!r) LogWarning("analytics: could not write to sink " + std::string(sink) + ": " + r.error);
 }
 
 }  // namespace pc

@@ -97,7 +97,7 @@ FontLibrary::FontLibrary() {
   faces_[kRegular] = load(std::begin(kRegularCandidates), std::end(kRegularCandidates));
   faces_[kBold] = load(std::begin(kBoldCandidates), std::end(kBoldCandidates));
   if (!faces_[kRegular] && !faces_[kBold])
-    Log("ui: no TrueType font found (looked for DejaVu Sans; install fonts-dejavu-core); text will not be drawn");
+    LogWarning("ui: no TrueType font found (looked for DejaVu Sans; install fonts-dejavu-core); text will not be drawn");
   atlas_ = std::make_unique<Texture>(kAtlasWidth, kAtlasStartHeight, Color::Clear());
   ResetAtlas(kAtlasStartHeight);
 }

@@ -37,7 +37,7 @@ GameManager::~GameManager() {
 void GameManager::Awake() {
   if (instance_ != this) {
     // One director per run; a second one is a scene mistake, not a second game.
-    pc::Log("a second director was created; keeping the first");
+    pc::LogWarning("a second director was created; keeping the first");
     world().Destroy(gameObject());
     return;
   }
@@ -64,7 +64,7 @@ const char* GameManager::PhaseName(Phase phase) {
 
 void GameManager::SetPhase(Phase phase) {
   phase_ = phase;
-  pc::TraceEvent("phase", {{"name", PhaseName(phase)}});
+  pc::TraceEvent("phase", [&] { return pc::TraceFields{{"name", PhaseName(phase)}}; });
 }
 
 void GameManager::Init() {
@@ -80,7 +80,7 @@ void GameManager::Init() {
   if (!level) {
     // A level the table does not have (a hand-edited or foreign save) would
     // leave nothing to fight; the championship starts again instead.
-    pc::Log("levelId " + std::to_string(playerData_.LevelId()) + " is not in stage " +
+    pc::LogWarning("levelId " + std::to_string(playerData_.LevelId()) + " is not in stage " +
             std::to_string(stage ? stage->id : -1) + "; starting it at level 0");
     level = game::LevelManager::FindLevelById(stage, 0);
   }

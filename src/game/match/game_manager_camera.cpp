@@ -38,7 +38,7 @@ pc::Routine GameManager::SwitchCamera(CameraView cameraView, float delay) {
   co_await pc::WaitForSeconds(delay);
   pc::Camera* cam = mainCamera_;
   std::optional<CameraPose> pose = CameraPoseFor(cameraView);
-  pc::TraceEvent("camera", {{"view", CameraViewName(cameraView)}});
+  pc::TraceEvent("camera", [&] { return pc::TraceFields{{"view", CameraViewName(cameraView)}}; });
   if (!cam || !pose) co_return;
   pc::TweenMove(cam->transform(), pose->position, kCameraMoveSeconds);
   pc::Tween turn = pc::TweenRotate(cam->transform(), pose->eulerAngles, kCameraMoveSeconds);

@@ -64,8 +64,13 @@ const char* Compliment(HitType t) {
 
 void TraceSlap(const char* by, HitType type, HitForce force, int32_t damage, int32_t hp) {
   // A knock-out leaves the fighter at 0, however hard the slap.
-  pc::TraceEvent("slap", {{"by", by}, {"hitType", HitTypeName(type)}, {"hitForce", HitForceName(force)},
-                          {"damage", damage}, {"hp", std::max(hp, 0)}});
+  pc::TraceEvent("slap", [&] {
+    return pc::TraceFields{{"by", by},
+                           {"hitType", HitTypeName(type)},
+                           {"hitForce", HitForceName(force)},
+                           {"damage", damage},
+                           {"hp", std::max(hp, 0)}};
+  });
 }
 
 }  // namespace
@@ -217,7 +222,9 @@ void GameManager::KnockOutOpponent(Character& p, Character& o) {
   result_ = fighter_rules::WinResult(completedLevel_);
   playerData_.SetPerfectHitCount(fighter_rules::PerfectHitCountAfterKnockOut(playerData_.PerfectHitCount(), hitType_));
   if (p.powerHit) p.powerHit = false;
-  pc::TraceEvent("ko", {{"who", "opponent"}, {"completedLevel", completedLevel_}, {"result", ResultName(result_)}});
+  pc::TraceEvent("ko", [&] {
+    return pc::TraceFields{{"who", "opponent"}, {"completedLevel", completedLevel_}, {"result", ResultName(result_)}};
+  });
   SetPhase(Phase::RoundWon);
 }
 
@@ -260,7 +267,9 @@ void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
       if (gm->scene_.audioManager) gm->scene_.audioManager->PlayClip(Clip::PLAYER_KO);
       gm->scene_.uiManager->SwitchScreen(game::UIManager::Screen::LEVEL_COMPLETE_PANEL);
     });
-    pc::TraceEvent("ko", {{"who", "player"}, {"completedLevel", completedLevel_}, {"result", ResultName(result_)}});
+    pc::TraceEvent("ko", [&] {
+      return pc::TraceFields{{"who", "player"}, {"completedLevel", completedLevel_}, {"result", ResultName(result_)}};
+    });
     SetPhase(Phase::RoundLost);
   }
   RefreshGameProgress(scene_.aiManager->aiHealthLevel());

@@ -29,7 +29,7 @@ Character* FighterOf(pc::SceneObject* root) {
   pc::Transform* player = root->transform().Find("Player");
   Character* c = player ? player->object().GetComponent<Character>() : nullptr;
   if (!c) {
-    pc::Log("Character template " + root->Name() + " has no child \"Player\" with a fighter");
+    pc::LogWarning("Character template " + root->Name() + " has no child \"Player\" with a fighter");
     return nullptr;
   }
   root->SetActive(true);
@@ -89,7 +89,7 @@ void GameManager::InitOpponent() {
   }
   if (!profile) {
     // The catalogue loader refuses such a catalogue; a scene built by hand may not.
-    pc::Log("No opponent: every character of the catalogue is the player's");
+    pc::LogWarning("No opponent: every character of the catalogue is the player's");
     return;
   }
   // The template's own pose: the opponent's side of the table.

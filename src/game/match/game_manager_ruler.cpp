@@ -80,7 +80,9 @@ void GameManager::ShowMeasurement(int32_t distanceThrown, bool best) {
     Save();
   }
   ruler->SetMeter(distanceThrown, best, playerData_.BestHitDistance());
-  pc::TraceEvent("distance", {{"value", distanceThrown}, {"best", playerData_.BestHitDistance()}, {"newBest", best}});
+  pc::TraceEvent("distance", [&] {
+    return pc::TraceFields{{"value", distanceThrown}, {"best", playerData_.BestHitDistance()}, {"newBest", best}};
+  });
 }
 
 void GameManager::OpenRoundEnd() {

@@ -25,7 +25,9 @@ void SetActive(const pc::Ref<pc::Button>& b, bool on) {
   if (pc::Button* button = b.Get()) button->gameObject().SetActive(on);
 }
 
-void MeterPhase(const char* phase) { pc::TraceEvent("meter", {{"phase", phase}}); }
+void MeterPhase(const char* phase) {
+  pc::TraceEvent("meter", [&] { return pc::TraceFields{{"phase", phase}}; });
+}
 
 }  // namespace
 
@@ -354,7 +356,9 @@ void GamePanel::GradeSlap() {
   if (!onHead) {
     gm->SetHitType(GameManager::HitType::NONE);
     StopCrossHair();
-    pc::TraceEvent("grade", {{"hitType", "NONE"}, {"hitForce", "LOW"}, {"d", -1}, {"slowMotion", false}});
+    pc::TraceEvent("grade", [&] {
+      return pc::TraceFields{{"hitType", "NONE"}, {"hitForce", "LOW"}, {"d", -1}, {"slowMotion", false}};
+    });
     gm->Miss();
     GameManager::PlayerData().SetPerfectHitCount(0);
     MeterPhase("missed");
@@ -379,10 +383,12 @@ void GamePanel::GradeSlap() {
   ShowCompliment(grade.compliment);
   if (grade.showDistance && gm->UIManager()) gm->UIManager()->SetDistance(d);
   gm->SetHitType(grade.hitType);
-  pc::TraceEvent("grade", {{"hitType", HitTypeName(grade.hitType)},
+  pc::TraceEvent("grade", [&] {
+    return pc::TraceFields{{"hitType", HitTypeName(grade.hitType)},
                            {"hitForce", HitForceName(grade.hitForce)},
                            {"d", d},
-                           {"slowMotion", grade.slowMotion}});
+                           {"slowMotion", grade.slowMotion}};
+  });
   gm->Hit(grade.hitForce, grade.distance, grade.slowMotion);
   EnableCrossHair(false);
 }

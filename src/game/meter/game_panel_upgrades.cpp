@@ -199,8 +199,14 @@ void GamePanel::BuyUpgrade(int32_t index) {
     if (index == 3) record.SetOfflineLevel(record.OfflineLevel() + 1);
     if (index == 1)
       if (Character* p = gm->player()) p->SetCurrentHp(gm->PlayerMaxHealth());
-    pc::TraceEvent("coins", {{"delta", -u.price}, {"balance", record.Coins()}, {"reason", std::string("upgrade_") + UpgradeName(index)}});
-    pc::TraceEvent("upgrade", {{"upgrade", UpgradeName(index)}, {"level", u.level + 1}, {"price", u.price}, {"by", "coins"}});
+    pc::TraceEvent("coins", [&] {
+      return pc::TraceFields{
+          {"delta", -u.price}, {"balance", record.Coins()}, {"reason", std::string("upgrade_") + UpgradeName(index)}};
+    });
+    pc::TraceEvent("upgrade", [&] {
+      return pc::TraceFields{
+          {"upgrade", UpgradeName(index)}, {"level", u.level + 1}, {"price", u.price}, {"by", "coins"}};
+    });
     gm->Save();
     record.SetSkillsUpgradeByCoinsCount(record.SkillsUpgradeByCoinsCount() + 1);
     RefreshAllUpgrades();
@@ -268,7 +274,9 @@ void GamePanel::OnRewarded(RewardType rewardType) {
       if (Reward* r = b->GetComponent<Reward>()) r->SetUsedCount(r->usedCount() + 1);
   };
   auto upgraded = [&](const char* name, int32_t level) {
-    pc::TraceEvent("upgrade", {{"upgrade", name}, {"level", level}, {"price", 0}, {"by", "video"}});
+    pc::TraceEvent("upgrade", [&] {
+      return pc::TraceFields{{"upgrade", name}, {"level", level}, {"price", 0}, {"by", "video"}};
+    });
     gm->PlayContinousHaptic(1);
     HapticManager::HaptickHeavy();
     gm->Save();

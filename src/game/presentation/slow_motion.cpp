@@ -9,7 +9,7 @@ void SlowMotion::Apply(std::function<void()> callback) {
   if (time().timeScale == 1.0f) {
     world().SetTimeScale(kSlowScale);
     world().SetFixedDeltaTime(kSlowScale * kNormalFixedStep);
-    pc::TraceEvent("slowmo", {{"on", true}});
+    pc::TraceEvent("slowmo", [&] { return pc::TraceFields{{"on", true}}; });
   }
   StartCoroutine("OnEnd", OnEnd());
 }
@@ -18,7 +18,7 @@ pc::Routine SlowMotion::OnEnd() {
   co_await pc::WaitForSecondsRealtime(maxAmount);
   world().SetTimeScale(1.0f);
   world().SetFixedDeltaTime(kNormalFixedStep);
-  pc::TraceEvent("slowmo", {{"on", false}});
+  pc::TraceEvent("slowmo", [&] { return pc::TraceFields{{"on", false}}; });
   if (callback_) callback_();
 }
 

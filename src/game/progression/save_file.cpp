@@ -30,10 +30,11 @@ SaveFile::SaveFile(pc::Storage& storage, const pc::UtcClock& clock, std::string 
 bool SaveFile::Write(const PlayerData& record) {
   std::string text = record.ToJson();
   pc::FileResult r = storage_.WriteFileAtomic(path_, text, BackupPath());
-  if (pc::TraceEnabled())
-    pc::TraceEvent("save", {{"path", path_}, {"ok", r.ok}, {"record", nlohmann::json::parse(text)}});
+  pc::TraceEvent("save", [&] {
+    return pc::TraceFields{{"path", path_}, {"ok", r.ok}, {"record", nlohmann::json::parse(text)}};
+  });
   if (!r) {
-    pc::Log("save failed, keeping the previous " + std::string(kFileName) + ": " + r.error);
+    pc::LogWarning("save failed, keeping the previous " + std::string(kFileName) + ": " + r.error);
     return false;
   }
   return true;
@@ -57,7 +58,7 @@ std::optional<PlayerData> SaveFile::TryRead(const std::string& path, std::string
   }
   std::vector<std::string> problems;
   PlayerData d = PlayerData::FromJson(*json, &problems);
-  for (const auto& p : problems) pc::Log(path + ": " + p + "; using the default");
+  for (const auto& p : problems) pc::LogWarning(path + ": " + p + "; using the default");
   return d;
 }
 
@@ -68,7 +69,7 @@ std::string SaveFile::KeepAside() {
   for (int n = 1; storage_.Exists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
   pc::FileResult r = storage_.Rename(path_, target);
   if (!r) {
-    pc::Log("could not move the unreadable save aside: " + r.error);
+    pc::LogWarning("could not move the unreadable save aside: " + r.error);
     return {};
   }
   return target;
@@ -84,7 +85,7 @@ SaveFile::LoadResult SaveFile::Read() {
       return result;
     }
     result.keptAside = KeepAside();
-    pc::Log(std::string(kFileName) + " " + why + "; kept aside as " +
+    pc::LogWarning(std::string(kFileName) + " " + why + "; kept aside as " +
             (result.keptAside.empty() ? std::string("(not moved)") : result.keptAside));
   }
   // Either the save was unreadable, or a write died after the old file became
@@ -92,12 +93,12 @@ SaveFile::LoadResult SaveFile::Read() {
   if (storage_.Exists(BackupPath())) {
     std::string backupWhy;
     if (auto d = TryRead(BackupPath(), &backupWhy)) {
-      pc::Log("loaded the backup " + BackupPath());
+      pc::LogWarning("loaded the backup " + BackupPath());
       result.record = *d;
       result.source = Source::Backup;
       return result;
     }
-    pc::Log("the backup " + BackupPath() + " " + backupWhy);
+    pc::LogWarning("the backup " + BackupPath() + " " + backupWhy);
   }
   pc::Log(result.keptAside.empty() && !storage_.Exists(path_) ? "no save yet; starting a fresh record"
                                                                : "no good save left; starting a fresh record");

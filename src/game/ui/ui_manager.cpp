@@ -104,7 +104,7 @@ void UIManager::SwitchScreen(Screen screen, const std::optional<ScreenData>& opt
     if (s->gameObject().ActiveSelf()) s->Hide(true);
   BaseScreen* next = FindByScreen(screen);
   current_ = next ? std::optional<Screen>(screen) : std::nullopt;
-  pc::TraceEvent("screen", {{"name", ScreenName(screen)}});
+  pc::TraceEvent("screen", [&] { return pc::TraceFields{{"name", ScreenName(screen)}}; });
   if (next) next->Show(optionalData);
 }
 
@@ -338,10 +338,12 @@ pc::SceneObject* UIManager::GetObjectOverUIElement() const {
 void UIManager::OnClickSettings() {
   HapticManager::HaptickHeavy();
   // The cross-promotion widget and the settings popup arrive with their own steps.
-  pc::TraceEvent("popup", {{"name", "settings"}});
+  pc::TraceEvent("popup", [&] { return pc::TraceFields{{"name", "settings"}}; });
 }
 
-void UIManager::OnClickGDPRBanner() { pc::TraceEvent("popup", {{"name", "gdpr"}}); }
+void UIManager::OnClickGDPRBanner() {
+  pc::TraceEvent("popup", [&] { return pc::TraceFields{{"name", "gdpr"}}; });
+}
 
 void UIManager::ShowCrossPromoPopup() { crossPoromoVisible_ = true; }
 

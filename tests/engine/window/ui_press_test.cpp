@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "demo/widget_gallery.h"
 #include "engine/window/desktop_window.h"
 #include "platform/services.h"
 #include "platform/ui.h"
@@ -38,7 +39,7 @@ TEST(UiOnScreen, PressedButtonChangesItsPixelsAndReleaseClicks) {
 
   auto& cam = world.CreateObject("Camera").AddComponent<Camera>();
   cam.SetClearFlags(Camera::ClearFlags::SolidColor);
-  ui::BuildWidgetGallery(world);
+  demo::BuildWidgetGallery(world);
 
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;

@@ -1,4 +1,5 @@
-// The demo canvas: every widget once, wired so that taps do something visible.
+#include "demo/widget_gallery.h"
+
 #include <cstdio>
 #include <string>
 
@@ -6,7 +7,9 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 
-namespace pc::ui {
+namespace demo {
+
+using namespace pc;
 
 namespace {
 
@@ -207,4 +210,4 @@ Canvas& BuildWidgetGallery(World& world, std::shared_ptr<RenderTexture> preview)
   return canvas;
 }
 
-}  // namespace pc::ui
+}  // namespace demo

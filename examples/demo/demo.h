@@ -1,12 +1,12 @@
 #pragma once
-// The demo scene (`palmclash --demo`): a lit arena with a table, two fighters
-// built from primitives, a cheering crowd, blob shadows, confetti, a glowing
-// shield and an electric aura, and every UI widget over it, including a
-// render texture of a spinning head in a raw image. Used to eyeball the
-// renderer, by the screenshot test and by the frame-time benchmark.
+// The engine's demo (`palmclash --demo`): the 3D scene of demo_scene.h with
+// the widget gallery over it, in a window or headless. It knows nothing of
+// the game; it shows what the engine draws, and the frame-time benchmark
+// times it.
 #include <memory>
 #include <string>
 
+#include "demo/demo_scene.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -15,26 +15,14 @@ namespace pc {
 class Ui;
 }
 
-namespace app {
-
-/// Handles into a built demo scene.
-struct DemoScene {
-  pc::Camera* mainCamera = nullptr;
-  pc::Camera* previewCamera = nullptr;
-  std::shared_ptr<pc::RenderTexture> preview;
-  pc::ParticleSystem* confetti = nullptr;
-  pc::ParticleSystem* shield = nullptr;
-  pc::ParticleSystem* aura = nullptr;
-};
-
-/// Builds the 3D part of the demo into `world` and sets `settings` (ambient,
-/// fog). Needs no GPU: headless it builds the same objects.
-DemoScene BuildDemoScene(pc::World& world, pc::RenderSettings& settings);
+namespace demo {
 
 struct DemoOptions {
   bool gallery = true;  ///< the UI widget gallery over the scene
   bool headless = false;
   bool vsync = true;
+  int width = 540;   ///< window (or headless frame) size in points
+  int height = 960;
   /// Stop after this many frames (0: run until the window closes).
   int frames = 0;
   /// Write a PNG of the last frame here before quitting (empty: none).
@@ -67,8 +55,10 @@ class DemoApp {
 };
 
 /// Opens the window (or the null backends), builds the demo with the widget
-/// gallery and runs it. Returns the exit status: 0, or 1 when no window or
-/// GL ES 3.0 context could be had (the reason printed as one line).
-int RunDemo(const DemoOptions& options);
+/// gallery and runs it until the window closes, Escape is pressed or
+/// `options.frames` have run. Returns 0, or 1 with `error` set to one line
+/// when no window or GL ES 3.0 context could be had or the screenshot could
+/// not be written.
+int RunDemo(const DemoOptions& options, std::string* error);
 
-}  // namespace app
+}  // namespace demo
