@@ -20,7 +20,9 @@
 #include "game/shared/hit_names.h"
 #include "game/shared/numeric.h"
 #include "game/ui/ui_manager.h"
-#include "platform/ui.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_controls.h"
+#include "platform/ui_text.h"
 #include "platform/trace.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "platform/ref.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui_controls.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui_text.h"
 
 namespace game {
 

@@ -14,7 +14,10 @@
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_controls.h"
+#include "platform/ui_graphics.h"
+#include "platform/ui_text.h"
 
 namespace game {
 

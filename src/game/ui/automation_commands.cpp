@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
-#include "platform/ui.h"
+#include "platform/ui_system.h"
 
 namespace game {
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_controls.h"
 
 namespace game {
 

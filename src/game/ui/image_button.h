@@ -2,7 +2,8 @@
 // Two small picture controls the popups use: a toggle drawn as one of two
 // pictures, and a picture that reports its clicks with itself as argument.
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui_controls.h"
+#include "platform/ui_graphics.h"
 
 namespace game {
 

@@ -7,7 +7,10 @@
 #include "game/ui/base_screen.h"
 #include "game/ui/portrait_camera.h"
 #include "game/ui/ui_manager.h"
-#include "platform/ui.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_controls.h"
+#include "platform/ui_graphics.h"
+#include "platform/ui_text.h"
 
 namespace game {
 

@@ -17,7 +17,11 @@
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_controls.h"
+#include "platform/ui_graphics.h"
+#include "platform/ui_system.h"
+#include "platform/ui_text.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "platform/scene.h"
 #include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/ui_text.h"
 
 namespace game {
 
