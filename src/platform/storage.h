@@ -70,8 +70,11 @@ class DataError : public std::runtime_error {
 /// A checked view of one JSON value in a scene data file. Every read names
 /// the key path, so a wrong type or a missing key throws a DataError that
 /// says exactly where: "assets/scene/power.json: levelupPower: expected a number".
+/// A value that --scene-override put there is blamed on the override file,
+/// with its key path there: "run/override.json: power.levelupPower: ...".
 class DataNode {
  public:
+  /// `value` must outlive the node (and every node read from it).
   DataNode(const Json* value, std::string file, std::string path);
 
   const std::string& Path() const { return path_; }
@@ -98,8 +101,27 @@ class DataNode {
   const Json& Raw() const { return *value_; }
 
  private:
+  friend class SceneData;
+  /// What an override put at this node: the same place in the override's
+  /// patch and in the shipped file before the merge (null where either has
+  /// nothing), and where that is in the override file.
+  struct Override {
+    const Json* patch = nullptr;
+    const Json* shipped = nullptr;
+    const std::string* file = nullptr;
+    std::string path;
+  };
   const Json* value_;
   std::string file_, path_;
+  Override override_{};
+  /// The override supplied this value (rather than merging keys into it).
+  bool FromOverride() const;
+  /// The child at `key` / `index` (its value already found) with its override.
+  DataNode Child(const Json& value, std::string path, std::string_view key) const;
+  DataNode Child(const Json& value, std::string path, size_t index) const;
+  /// A DataError about `path` (this node's or a missing child's), blamed
+  /// on the override when it supplied this node.
+  [[noreturn]] void Throw(const std::string& path, std::string_view childKey, const std::string& problem) const;
 };
 
 /// All of assets/scene/*.json, with an optional override deep-merged over it.
@@ -122,6 +144,11 @@ class SceneData {
  private:
   std::string folder_;
   Json files_ = Json::object();
+  // With an override: the file, its patch and the shipped files before it,
+  // so that a bad value it brought is reported against it.
+  std::string overrideFile_;
+  Json patch_ = Json::object();
+  Json shipped_ = Json::object();
 };
 
 /// Deep merge: objects key by key, anything else replaced by `patch`.

@@ -173,6 +173,9 @@ TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
        3,
        {"line 1", "click: no UI object named NoSuchButton"}},
       {"malformed scene override", "", {"--scene-override", "@bad"}, 2, {"bad.json"}},
+      // A value the override brought is the override's fault, not the shipped file's.
+      {"bad value in the scene override", "", {"--scene-override", "@badvalue"}, 2,
+       {"badvalue.json: power.levelupPower: expected a number"}},
       {"malformed remote config", "", {"--remote-config", "@bad"}, 2, {"bad.json", "JSON"}},
       {"unwritable trace", "", {"--trace", "/no/such/dir/t.jsonl"}, 2, {"/no/such/dir/t.jsonl"}},
   };
@@ -181,8 +184,10 @@ TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
     TempFolder dir;
     std::string scriptPath = c.script.empty() ? "" : dir.Write("s.jsonl", c.script);
     std::string badPath = dir.Write(bad, "{\"power\": ");
+    std::string badValuePath = dir.Write("badvalue.json", R"({"power": {"levelupPower": "lots"}})");
     std::vector<std::string> args;
-    for (auto& a : c.args) args.push_back(a == "@" ? scriptPath : a == "@bad" ? badPath : a);
+    for (auto& a : c.args)
+      args.push_back(a == "@" ? scriptPath : a == "@bad" ? badPath : a == "@badvalue" ? badValuePath : a);
     auto run = RunProgram(Headless(dir, args), dir.Path());
     EXPECT_EQ(run.exitStatus, c.status) << run.stderrText;
     // The reason is one line of its own, naming what went wrong.

@@ -98,7 +98,53 @@ DataError::DataError(const std::string& file, const std::string& keyPath, const 
 DataNode::DataNode(const Json* value, std::string file, std::string path)
     : value_(value), file_(std::move(file)), path_(std::move(path)) {}
 
-void DataNode::Fail(const std::string& problem) const { throw DataError(file_, path_, problem); }
+bool DataNode::FromOverride() const {
+  const Override& o = override_;
+  if (!o.patch || !o.file) return false;
+  // Keys merged into a shipped object: the object itself is still the shipped file's.
+  return !(o.patch->is_object() && o.shipped && o.shipped->is_object());
+}
+
+void DataNode::Throw(const std::string& path, std::string_view childKey, const std::string& problem) const {
+  if (!FromOverride()) throw DataError(file_, path, problem);
+  std::string overridePath = override_.path;
+  if (!childKey.empty()) overridePath += childKey.front() == '[' ? std::string(childKey) : "." + std::string(childKey);
+  throw DataError(*override_.file, overridePath, problem);
+}
+
+void DataNode::Fail(const std::string& problem) const { Throw(path_, {}, problem); }
+
+namespace {
+const Json* Member(const Json* object, std::string_view key) {
+  if (!object || !object->is_object()) return nullptr;
+  auto it = object->find(key);
+  return it == object->end() ? nullptr : &*it;
+}
+const Json* Element(const Json* array, size_t index) {
+  if (!array || !array->is_array() || index >= array->size()) return nullptr;
+  return &(*array)[index];
+}
+}  // namespace
+
+DataNode DataNode::Child(const Json& value, std::string path, std::string_view key) const {
+  DataNode child(&value, file_, std::move(path));
+  if (override_.file) {
+    // Below a value the override replaced, nothing of the shipped file is left.
+    const Json* shipped = FromOverride() ? nullptr : Member(override_.shipped, key);
+    child.override_ = {Member(override_.patch, key), shipped, override_.file, override_.path + "." + std::string(key)};
+  }
+  return child;
+}
+
+DataNode DataNode::Child(const Json& value, std::string path, size_t index) const {
+  DataNode child(&value, file_, std::move(path));
+  if (override_.file) {
+    const Json* shipped = FromOverride() ? nullptr : Element(override_.shipped, index);
+    child.override_ = {Element(override_.patch, index), shipped, override_.file,
+                       override_.path + "[" + std::to_string(index) + "]"};
+  }
+  return child;
+}
 
 namespace {
 const char* KindName(const Json& v) {
@@ -127,16 +173,17 @@ DataNode DataNode::operator[](std::string_view key) const {
   if (!value_->is_object()) Fail(std::string("expected an object, found ") + KindName(*value_));
   auto it = value_->find(key);
   std::string path = ChildPath(path_, key);
-  if (it == value_->end()) throw DataError(file_, path, "missing");
-  return DataNode(&*it, file_, std::move(path));
+  if (it == value_->end()) Throw(path, key, "missing");
+  return Child(*it, std::move(path), key);
 }
 
 DataNode DataNode::operator[](size_t index) const {
   if (!value_->is_array()) Fail(std::string("expected an array, found ") + KindName(*value_));
   std::string path = path_ + "[" + std::to_string(index) + "]";
   if (index >= value_->size())
-    throw DataError(file_, path, "missing (the array has " + std::to_string(value_->size()) + " elements)");
-  return DataNode(&(*value_)[index], file_, std::move(path));
+    Throw(path, "[" + std::to_string(index) + "]",
+          "missing (the array has " + std::to_string(value_->size()) + " elements)");
+  return Child((*value_)[index], std::move(path), index);
 }
 
 size_t DataNode::Size() const {
@@ -239,7 +286,10 @@ SceneData SceneData::Load(const std::string& folder, const std::string& override
     Json patch = ReadJsonFile(overrideFile);
     if (!patch.is_object())
       throw DataError(overrideFile, "", "expected an object of file names, like {\"power\": {...}}");
+    data.shipped_ = data.files_;
     data.Merge(patch);
+    data.patch_ = std::move(patch);
+    data.overrideFile_ = overrideFile;
   }
   return data;
 }
@@ -248,7 +298,10 @@ DataNode SceneData::File(std::string_view name) const {
   std::string path = folder_ + "/" + std::string(name) + ".json";
   auto it = files_.find(name);
   if (it == files_.end()) throw DataError(path, "", "missing scene data file");
-  return DataNode(&*it, path, "");
+  DataNode node(&*it, path, "");
+  if (!overrideFile_.empty())
+    node.override_ = {Member(&patch_, name), Member(&shipped_, name), &overrideFile_, std::string(name)};
+  return node;
 }
 
 bool SceneData::HasFile(std::string_view name) const { return files_.find(name) != files_.end(); }

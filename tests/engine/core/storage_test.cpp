@@ -194,6 +194,22 @@ TEST(SceneData, LoadsMergesAndNamesFileAndKeyOnBadReads) {
             tmp.path + "/ads.json: unit: expected an integer, found an object");
   EXPECT_EQ(message([&] { d.File("ads")["unit"]["idx"]; }), tmp.path + "/ads.json: unit.idx: missing");
 
+  // What the override brought is its fault, named by its own file and key path.
+  tmp.Write("bad_override.json",
+            R"({"power": {"levelupPower": "x", "stages": [{"name": "c"}]}, "ads": {"unit": {"id": 5}}, "extra": 3})");
+  SceneData o = SceneData::Load(tmp.path, tmp.path + "/bad_override.json");
+  const std::string bad = tmp.path + "/bad_override.json";
+  EXPECT_EQ(message([&] { o.File("power")["levelupPower"].Float(); }),
+            bad + ": power.levelupPower: expected a number, found a string");
+  EXPECT_EQ(message([&] { o.File("power")["stages"][0]["hp"]; }), bad + ": power.stages[0].hp: missing");
+  EXPECT_EQ(message([&] { o.File("power")["stages"][1]; }), bad + ": power.stages[1]: missing (the array has 1 elements)");
+  EXPECT_EQ(message([&] { o.File("ads")["unit"]["id"].String(); }), bad + ": ads.unit.id: expected a string, found a number");
+  EXPECT_EQ(message([&] { o.File("extra").Keys(); }), bad + ": extra: expected an object, found a number");
+  // Keys it merged into a shipped object leave the rest of that object the shipped file's.
+  EXPECT_EQ(message([&] { o.File("ads")["unit"]["idx"]; }), tmp.path + "/ads.json: unit.idx: missing");
+  EXPECT_EQ(message([&] { o.File("ads")["frequency"].String(); }),
+            tmp.path + "/ads.json: frequency: expected a string, found a number");
+
   tmp.Write("broken.json", "{\"a\": [1, 2");
   EXPECT_NE(message([&] { SceneData::Load(tmp.path); }).find(tmp.path + "/broken.json: malformed JSON"),
             std::string::npos);
