@@ -271,6 +271,26 @@ TEST(HeadlessRun, BadSceneDataNamesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("data")));
 }
 
+TEST(HeadlessRun, ThePlayScriptsBotNeverTouchesThePlayersRecord) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir.File("tmp"));
+  // The player's own record, as a desktop game left it.
+  std::filesystem::create_directories(dir.File("xdata/palmclash"));
+  const std::string record = R"({"coins": 1234, "tutorial": false})";
+  dir.Write("xdata/palmclash/palmclash.dat", record);
+  auto run = RunCommand(PALMCLASH_SOURCE_DIR "/scripts/play", {"--max-seconds", "60"}, dir.Path(),
+                        {"DISPLAY", "WAYLAND_DISPLAY", "HOME=" + dir.Path(), "XDG_DATA_HOME=" + dir.File("xdata"),
+                         "XDG_STATE_HOME=" + dir.File("xstate"), "TMPDIR=" + dir.File("tmp"),
+                         std::string("PALMCLASH_BINARY=") + PALMCLASH_BINARY});
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("No display found"), std::string::npos) << run.stderrText;
+  EXPECT_NE(run.stdoutText.find("-- the duel --"), std::string::npos) << run.stdoutText;
+  EXPECT_EQ(ReadText(dir.File("xdata/palmclash/palmclash.dat")), record);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("xstate/palmclash/palmclash.log")));
+  // The bot's folder is gone with it.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+}
+
 TEST(HeadlessRun, NoDisplayFallsBackToHeadlessWithOneLine) {
   TempFolder dir;
   auto run = RunProgram({"--data-dir", dir.File("data"), "--max-seconds", "0.5", "--trace", dir.File("t.jsonl")},

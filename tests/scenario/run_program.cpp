@@ -43,22 +43,27 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
 }
 
 namespace {
-ProgramRun Run(const std::vector<std::string>& args, const std::string& workDir,
+ProgramRun Run(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
                const std::vector<std::string>& envChanges, int signal, int afterMs);
 }  // namespace
 
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& workDir,
                       const std::vector<std::string>& envChanges) {
-  return Run(args, workDir, envChanges, 0, 0);
+  return Run(PALMCLASH_BINARY, args, workDir, envChanges, 0, 0);
 }
 
 ProgramRun RunProgramAndSignal(const std::vector<std::string>& args, const std::string& workDir, int signal,
                                int afterMs) {
-  return Run(args, workDir, {}, signal, afterMs);
+  return Run(PALMCLASH_BINARY, args, workDir, {}, signal, afterMs);
+}
+
+ProgramRun RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                      const std::vector<std::string>& envChanges) {
+  return Run(program, args, workDir, envChanges, 0, 0);
 }
 
 namespace {
-ProgramRun Run(const std::vector<std::string>& args, const std::string& workDir,
+ProgramRun Run(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
                const std::vector<std::string>& envChanges, int signal, int afterMs) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -72,7 +77,7 @@ ProgramRun Run(const std::vector<std::string>& args, const std::string& workDir,
   std::vector<char*> cenv = NullTerminated(env);
 
   const std::string errPath = workDir + "/.stderr", outPath = workDir + "/.stdout";
-  std::vector<std::string> argv = {PALMCLASH_BINARY};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv = NullTerminated(argv);
 

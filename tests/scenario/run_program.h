@@ -33,7 +33,10 @@ class TempFolder {
 /// "NAME=value" to set or "NAME" to remove from this process's environment.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& workDir,
                       const std::vector<std::string>& envChanges = {});
-/// Same, sending `signal` to the program once `afterMs` milliseconds have passed.
+/// Runs another program (a script of the project, say) the same way.
+ProgramRun RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                      const std::vector<std::string>& envChanges = {});
+/// Runs PALMCLASH_BINARY, sending `signal` to the program once `afterMs` milliseconds have passed.
 ProgramRun RunProgramAndSignal(const std::vector<std::string>& args, const std::string& workDir, int signal,
                                int afterMs);
 
