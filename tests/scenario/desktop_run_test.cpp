@@ -97,6 +97,8 @@ TEST(DesktopRun, ScriptRunsAgainstARealWindowAndTakesAScreenshot) {
   EXPECT_EQ(trace.front()["headless"], false);
   EXPECT_EQ(trace.back()["ev"], "final");
   EXPECT_GE(trace.back()["rt"].get<double>(), 0.5);
+  // Quitting the window saves the record as a headless quit does.
+  EXPECT_EQ(nlohmann::json::parse(ReadText(dir.File("data/palmclash.dat"))), trace.back()["player"]);
 
   std::string png = ReadText(dir.File("shots/desk.png"));
   ASSERT_GT(png.size(), 1000u) << run.stderrText;

@@ -104,6 +104,28 @@ TEST(HeadlessRun, EscapeQuitsFromTheHomeScreenOnly) {
   EXPECT_EQ(EventsNamed(trace, "script").size(), 4u);
 }
 
+TEST(HeadlessRun, EveryWayOfQuittingSavesTheRecord) {
+  const std::pair<const char*, const char*> ways[] = {
+      {"quit command", "{\"quit\": true}\n"},
+      {"Escape on the home screen", "{\"key\": \"ESCAPE\"}\n{\"wait_seconds\": 5}\n"},
+      {"the app told to quit", "{\"app\": \"quit\"}\n"},
+  };
+  for (const auto& [way, ending] : ways) {
+    SCOPED_TRACE(way);
+    TempFolder dir;
+    std::string script = dir.Write("run.jsonl", std::string("{\"wait_screen\": \"HOME_PANEL\"}\n") + ending);
+    auto run = RunProgram(Headless(dir, {"--script", script, "--trace", dir.File("t.jsonl")}), dir.Path());
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    auto trace = ReadJsonLines(dir.File("t.jsonl"));
+    ASSERT_FALSE(trace.empty());
+    // Nothing was saved on the way to the home screen; quitting wrote what "final" reports.
+    auto saves = EventsNamed(trace, "save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0]["ok"], true);
+    EXPECT_EQ(nlohmann::json::parse(ReadText(dir.File("data/palmclash.dat"))), trace.back()["player"]);
+  }
+}
+
 TEST(HeadlessRun, SameSeedSameTraceByteForByte) {
   TempFolder dir;
   std::string script = dir.Write("run.jsonl",
@@ -210,6 +232,8 @@ TEST(HeadlessRun, ASignalQuitsCleanly) {
   auto trace = ReadJsonLines(dir.File("t.jsonl"));
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(trace.back()["ev"], "final");
+  // Quitting as the player would: the record is saved.
+  EXPECT_EQ(nlohmann::json::parse(ReadText(dir.File("data/palmclash.dat"))), trace.back()["player"]);
 }
 
 TEST(HeadlessRun, TheTerminalHearsWarningsAndErrorsTheLogFileEveryLine) {

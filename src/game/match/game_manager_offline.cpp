@@ -9,6 +9,7 @@ void GameManager::OnApplicationPause(bool /*pause*/) {
 
 void GameManager::OnApplicationQuit() {
   // The idle-earnings step stamps the record's sleepTime here.
+  Save();
 }
 
 void GameManager::OnApplicationFocus(bool /*focused*/) {}
