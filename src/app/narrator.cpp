@@ -16,6 +16,16 @@ long long Int(const nlohmann::json& f, const char* key) {
   return (it != f.end() && it->is_number()) ? it->get<long long>() : 0;
 }
 
+/// A grade as a player calls it: "a perfect slap", "a power slap", "the one-slap".
+std::string SlapName(const std::string& grade) {
+  if (grade == "PERFECT") return "a perfect slap";
+  if (grade == "GREAT") return "a great slap";
+  if (grade == "GOOD") return "a good slap";
+  if (grade == "POWER_SLAP") return "a power slap";
+  if (grade == "ONE_SLAP") return "the one-slap";
+  return "a slap";
+}
+
 std::string ScreenTitle(const std::string& screen) {
   if (screen == "SPLASH_PANEL") return "splash";
   if (screen == "HOME_PANEL") return "home screen";
@@ -30,14 +40,18 @@ std::optional<std::string> NarrateEvent(std::string_view name, const nlohmann::j
   std::ostringstream out;
   if (name == "screen") {
     out << "-- " << ScreenTitle(Str(f, "name")) << " --";
+  } else if (name == "grade") {
+    // The player's miss never lands, so it is told when it is graded.
+    if (Str(f, "hitType") != "NONE") return std::nullopt;
+    out << "You miss!";
   } else if (name == "slap") {
     const bool player = Str(f, "by") == "player";
     const std::string grade = Str(f, "hitType");
     if (grade == "NONE") {
-      out << (player ? "You miss." : "The opponent misses.");
+      out << (player ? "You miss!" : "The opponent misses!");
     } else {
-      out << (player ? "You slap: " : "Opponent slaps: ") << grade << " for " << Int(f, "damage") << " ("
-          << (player ? "opponent" : "you") << " at " << Int(f, "hp") << " hp)";
+      out << (player ? "You land " : "The opponent lands ") << SlapName(grade) << " for " << Int(f, "damage")
+          << " (" << (player ? "opponent" : "you") << " at " << Int(f, "hp") << " hp)";
     }
   } else if (name == "ko") {
     if (Str(f, "who") == "opponent") {

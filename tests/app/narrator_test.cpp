@@ -16,10 +16,19 @@ TEST(Narrator, LinesForTheMatchEventsAndNothingForTheRest) {
   const Row rows[] = {
       {"screen", {{"name", "HOME_PANEL"}}, "-- home screen --"},
       {"slap", {{"by", "player"}, {"hitType", "GREAT"}, {"damage", 22}, {"hp", 15}},
-       "You slap: GREAT for 22 (opponent at 15 hp)"},
+       "You land a great slap for 22 (opponent at 15 hp)"},
       {"slap", {{"by", "opponent"}, {"hitType", "PERFECT"}, {"damage", 12}, {"hp", 88}},
-       "Opponent slaps: PERFECT for 12 (you at 88 hp)"},
-      {"slap", {{"by", "opponent"}, {"hitType", "NONE"}, {"damage", 0}, {"hp", 88}}, "The opponent misses."},
+       "The opponent lands a perfect slap for 12 (you at 88 hp)"},
+      {"slap", {{"by", "player"}, {"hitType", "GOOD"}, {"damage", 10}, {"hp", 90}},
+       "You land a good slap for 10 (opponent at 90 hp)"},
+      {"slap", {{"by", "player"}, {"hitType", "POWER_SLAP"}, {"damage", 80}, {"hp", 20}},
+       "You land a power slap for 80 (opponent at 20 hp)"},
+      {"slap", {{"by", "player"}, {"hitType", "ONE_SLAP"}, {"damage", 100}, {"hp", 0}},
+       "You land the one-slap for 100 (opponent at 0 hp)"},
+      {"slap", {{"by", "opponent"}, {"hitType", "NONE"}, {"damage", 0}, {"hp", 88}}, "The opponent misses!"},
+      // The player's miss never lands: it is told from the grade.
+      {"grade", {{"hitType", "NONE"}, {"hitForce", "LOW"}, {"d", -1}, {"slowMotion", false}}, "You miss!"},
+      {"grade", {{"hitType", "PERFECT"}, {"hitForce", "HIGH"}, {"d", 3}, {"slowMotion", true}}, nullptr},
       {"ko", {{"who", "opponent"}, {"completedLevel", 2}, {"result", "CHAMPIONSHIP"}},
        "KNOCK-OUT! Round 3 won: CHAMPION!"},
       {"ko", {{"who", "player"}, {"completedLevel", 0}, {"result", "FAILED"}}, "You are knocked out."},
@@ -32,7 +41,7 @@ TEST(Narrator, LinesForTheMatchEventsAndNothingForTheRest) {
       {"log", {{"text", "aiPowerLevel: 0"}}, nullptr},
       // A field of the wrong type reads as nothing rather than throwing.
       {"slap", {{"by", "player"}, {"hitType", "GOOD"}, {"damage", "x"}, {"hp", nullptr}},
-       "You slap: GOOD for 0 (opponent at 0 hp)"},
+       "You land a good slap for 0 (opponent at 0 hp)"},
   };
   for (const Row& r : rows) {
     auto line = NarrateEvent(r.name, r.fields);
