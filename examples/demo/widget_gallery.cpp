@@ -136,6 +136,7 @@ Canvas& BuildWidgetGallery(World& world, std::shared_ptr<RenderTexture> preview)
   auto& play = MakeButton(world, "PlayButton", p, {-250, 220}, {400, 140}, kGreen, "PLAY");
   auto& shop = MakeButton(world, "ShopButton", p, {250, 220}, {400, 140}, Color::Hex(0x7E57C2), "SHOP");
   shop.SetInteractable(false);
+  play.SetIsDefault(true);
   auto coinsLeft = std::make_shared<int>(42);
   Ref<Text> coinRef = coinTxt.RefAs<Text>();
   Ref<Text> statusRef = status.RefAs<Text>();

@@ -6,7 +6,6 @@
 #include "engine/services/analytics_local.h"
 #include "engine/window/desktop_window.h"
 #include "game/main_scene.h"
-#include "platform/automation.h"
 #include "platform/audio.h"
 #include "platform/haptics.h"
 #include "platform/physics.h"
@@ -32,18 +31,6 @@ class ManualClockDriver final : public pc::System {
  private:
   pc::ManualUtcClock& clock_;
 };
-/// Escape (or a phone's back key) on the home screen leaves the game, as
-/// closing the window does; on every other screen the game decides.
-class HomeBackKeyQuits final : public pc::System {
- public:
-  void Update(pc::World& world) override {
-    const auto& input = world.input();
-    if ((input.KeyWentDown("Escape") || input.KeyWentDown("AC Back")) &&
-        pc::automation::CurrentScreen() == "HOME_PANEL")
-      world.RequestQuit();
-  }
-};
-
 }  // namespace
 
 Backends::Backends() = default;
@@ -57,7 +44,6 @@ Backends::~Backends() {
   audio.reset();
   headlessRenderer.reset();
   clockDriver.reset();
-  backKey.reset();
   desktop.reset();
 }
 
@@ -110,8 +96,6 @@ void AttachBackends(Backends& backends, pc::World& world) {
     world.RemoveSystem(renderer);
   }
   if (backends.clockDriver) world.AddSystem(backends.clockDriver.get());
-  backends.backKey = std::make_unique<HomeBackKeyQuits>();
-  world.AddSystem(backends.backKey.get());
   backends.physics = std::make_unique<pc::Physics>();
   backends.physics->Install(world);  // the fixed steps, and services.physics
   // The UI hands its draw list over in Render, so it must come before the renderer.

@@ -40,7 +40,6 @@ struct Backends {
   std::unique_ptr<pc::UtcClock> clock;
   pc::ManualUtcClock* manualClock = nullptr;  ///< the headless clock; null on the desktop
   std::unique_ptr<pc::System> clockDriver;     ///< moves manualClock with the frames
-  std::unique_ptr<pc::System> backKey;         ///< Escape on the home screen quits
   std::unique_ptr<pc::Random> random;
   std::unique_ptr<pc::Storage> storage;
   std::unique_ptr<pc::Analytics> analytics;

@@ -43,8 +43,8 @@ std::string CheckBuiltIn(const std::string& name, const nlohmann::json& v) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
       return "expected [x, y] in reference canvas units";
   } else if (name == "key") {
-    if (!v.is_string() || InputKeyName(v.get<std::string>()).empty())
-      return "expected a key name such as \"SPACE\", \"ESCAPE\" or \"F11\"";
+    if (!v.is_string() || !ParseKeyPress(v.get<std::string>()))
+      return "expected a key name such as \"SPACE\", \"ENTER\", \"SHIFT+TAB\" or \"F11\"";
   } else if (name == "screenshot") {
     // The name becomes a file in --screenshot-dir: no paths, no hidden files.
     if (!v.is_string() || !IsSafeFileStem(v.get<std::string>()))
@@ -90,6 +90,18 @@ std::string InputKeyName(std::string_view key) {
     if (n >= 1 && n <= 12) return std::string(key);
   }
   return {};
+}
+
+std::optional<KeyPress> ParseKeyPress(std::string_view key) {
+  KeyPress press;
+  constexpr std::string_view kShift = "SHIFT+";
+  if (key.starts_with(kShift)) {
+    press.shift = true;
+    key.remove_prefix(kShift.size());
+  }
+  press.key = InputKeyName(key);
+  if (press.key.empty()) return std::nullopt;
+  return press;
 }
 
 std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& label) {

@@ -2,6 +2,7 @@
 // Automation scripts: JSON Lines, one command object per line, run in order.
 // docs/automation.md is the reference for every command.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,5 +42,14 @@ std::vector<ScriptCommand> LoadScript(const std::string& path);
 /// The input key name for a script key name: "SPACE" -> "Space", "F11" -> "F11",
 /// "ESCAPE" -> "Escape". Empty when the key is unknown.
 std::string InputKeyName(std::string_view scriptKey);
+
+/// A key of the "key" command: the input key, with Shift held for a name
+/// written "SHIFT+TAB".
+struct KeyPress {
+  std::string key;
+  bool shift = false;
+};
+/// nullopt when the key is unknown.
+std::optional<KeyPress> ParseKeyPress(std::string_view scriptKey);
 
 }  // namespace app

@@ -29,6 +29,7 @@ void ScriptRunner::OnEvent(std::string_view name) {
 
 void ScriptRunner::Tick(pc::World& world) {
   releasedThisTick_ = false;
+  keyThisTick_ = false;
   while (!Finished() && !Failed() && !world.QuitRequested()) {
     const ScriptCommand& cmd = commands_[index_];
     if (!started_) {
@@ -114,23 +115,31 @@ ScriptRunner::Outcome ScriptRunner::Run(pc::World& world, const ScriptCommand& c
     return Outcome::Done;
   }
   if (name == "key") {
-    const std::string key = InputKeyName(v.get<std::string>());
-    if (key != "Space") {
-      world.input().KeyDown(key);
-      return Outcome::Done;
-    }
-    // Space is also a tap at the centre, as the desktop window makes it, so a
-    // scripted press plays the same headless and in a window.
-    const auto& screen = world.screen();
-    pointer_ = {screen.width * 0.5f, screen.height * 0.5f};
+    const KeyPress press = *ParseKeyPress(v.get<std::string>());
+    pc::Input& input = world.input();
+    const bool held = press.key == "Space" || press.shift;
     if (phase_ == 0) {
-      if (releasedThisTick_) return Outcome::Running;
-      world.input().KeyDown(key);
-      world.input().PointerDown(pointer_);
+      // Space may tap: a press right after a release would read as neither.
+      if (press.key == "Space" && releasedThisTick_) return Outcome::Running;
+      // One key a frame, as fingers press them: two in one frame would read
+      // as one, and Shift would reach the other.
+      if (keyThisTick_) return Outcome::Running;
+      input.SetShiftHeld(press.shift);
+      input.KeyDown(press.key);
+      keyThisTick_ = true;
+      if (!held) {
+        // A plain key goes down and up within the frame.
+        input.KeyUp(press.key);
+        return Outcome::Done;
+      }
+      // Space is held a frame, as the window holds a tap; Shift with its key.
       phase_ = 1;
       return Outcome::Running;
     }
-    Release(world);
+    input.KeyUp(press.key);
+    input.SetShiftHeld(false);
+    // Space's release may be a tap's release (the UI makes it one): the next press waits a frame.
+    if (press.key == "Space") releasedThisTick_ = true;
     return Outcome::Done;
   }
   if (name == "screenshot") {

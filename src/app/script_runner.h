@@ -66,6 +66,7 @@ class ScriptRunner {
   double startRealtime_ = 0;
   pc::Vec2 pointer_{};
   bool releasedThisTick_ = false;  ///< the next press waits a frame
+  bool keyThisTick_ = false;       ///< a key went down this frame (the next key waits)
   std::set<std::string, std::less<>> eventsSeen_;
   std::string failure_;
 };

@@ -52,6 +52,7 @@ struct Time {
   float deltaTime = 0;          ///< this frame's game delta (scaled); inside FixedUpdate: fixedDeltaTime
   float unscaledDeltaTime = 0;  ///< this frame's real delta
   float timeScale = 1;          ///< global time scale; slow motion sets 0.1
+  bool paused = false;          ///< game time stands still (World::SetGameTimePaused)
   float fixedDeltaTime = 0.02f; ///< game seconds per fixed step; slow motion sets 0.002
   int64_t frameCount = 0;       ///< frames completed before this one
   int targetFrameRate = 60;
@@ -386,20 +387,28 @@ class Input {
   const PointerState& Pointer() const { return pointer_; }
   /// The primary pointer went down during this frame.
   bool PointerWentDown() const { return pointer_.wentDown; }
-  /// Key went down this frame; names as SDL's ("Space", "Escape", "F11").
+  /// Key went down this frame; names as SDL's ("Space", "Escape", "F11", "Return", "Tab").
   bool KeyWentDown(std::string_view key) const;
+  /// Key came up this frame.
+  bool KeyWentUp(std::string_view key) const;
+  /// A Shift key is held now (Shift+Tab steps the focus backwards).
+  bool ShiftHeld() const { return shift_; }
 
   // Fed by the platform (SDL events, the script runner, tests).
   void PointerDown(Vec2 screenPos);
   void PointerMove(Vec2 screenPos);
   void PointerUp(Vec2 screenPos);
   void KeyDown(std::string key);
+  void KeyUp(std::string key);
+  /// Held state, not an edge: stays until set again.
+  void SetShiftHeld(bool held) { shift_ = held; }
   /// Clears the per-frame edges; the loop calls it at the end of each frame.
   void EndFrame();
 
  private:
   PointerState pointer_;
-  std::vector<std::string> keysDown_;
+  std::vector<std::string> keysDown_, keysUp_;
+  bool shift_ = false;
 };
 
 /// Size of what is presented, in pixels (the GL drawable on HiDPI).
@@ -519,6 +528,12 @@ class World {
   void SetTimeScale(float scale);
   void SetFixedDeltaTime(float seconds);
   void SetTargetFrameRate(int fps);
+  /// Stops game time (a pause popup) from the next frame on, or lets it run
+  /// again: while paused, deltaTime is 0, no fixed steps run, and game-time
+  /// tweens, routines and delayed calls wait; real time and real-time ones go
+  /// on. The time scale keeps its value underneath (slow motion may end while
+  /// paused and game time still stands).
+  void SetGameTimePaused(bool paused) { time_.paused = paused; }
 
   /// Runs one frame of `realDeltaSeconds` of real time (headless: 1/60).
   void Step(float realDeltaSeconds);

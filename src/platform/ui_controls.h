@@ -5,8 +5,9 @@
 // - Pointer events (down, up, click, drag) go to the first PointerHandler on
 //   the front-most hit object or its parents. A click is a down and an up on
 //   the same handler. They are delivered in step 4, after components' Update.
-// - A control is pressed by the pointer, or from the keyboard through the Ui
-//   system's focus (ui_system.h): Click() raises onClick as a tap would.
+// - A button is pressed by the pointer, or from the keyboard through the Ui
+//   system's focus (ui_system.h): Click() raises onClick as a tap would, and
+//   Press() does so with the pressed look.
 #include <utility>
 
 #include "platform/event.h"
@@ -76,6 +77,14 @@ class Button : public Component, public PointerHandler {
   float VisualScale() const { return visualScale_; }
   /// Raises onClick as a tap would (when interactable). Returns whether it did.
   bool Click();
+  /// Click() from the keyboard: the same, and the button looks pressed for a
+  /// moment (real time) so the press is seen.
+  bool Press();
+  /// The main button of the screen it is on: Enter presses it when no button
+  /// has the focus, and so does Space on such a screen (ui_system.h). A
+  /// screen has one; with several, the first in reading order counts.
+  bool IsDefault() const { return isDefault_; }
+  void SetIsDefault(bool v) { isDefault_ = v; }
 
   void OnPointerDown(const PointerEvent&) override;
   void OnPointerUp(const PointerEvent&) override;
@@ -87,7 +96,9 @@ class Button : public Component, public PointerHandler {
   Colors colors_{};
   bool interactable_ = true;
   bool pressed_ = false;
+  bool isDefault_ = false;
   float pressScale_ = 0.92f;
+  float keyPressLeft_ = 0;  ///< real seconds the keyboard's press still shows
   float visualScale_ = 1;
   Ref<Graphic> target_;
   void ApplyVisuals(float dt);

@@ -10,6 +10,17 @@
 // - Raycasts see what a tap would reach: active, enabled graphics that take
 //   rays, inside every RectMask above, under no canvas group that stops
 //   blocking rays, front-most first.
+// - The keyboard works on the screen in front (FocusScope): Tab and
+//   Shift+Tab step the focus through its buttons in reading order, the arrow
+//   keys move it to the nearest button that way, Enter presses the focused
+//   button or, with none, the screen's default button (Button::SetIsDefault).
+//   Space presses them too on a screen that has a default button; on a screen
+//   without one it is a tap at the screen's centre, down and up with the key
+//   (a screen that is all tap target, like a game's play screen). A ring is
+//   drawn round the focused button once the keyboard has moved the focus;
+//   using the pointer takes it away. Space's tap is made in step 1, so that
+//   components see it in their Update; the other keys act in step 4, before
+//   pointer events.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -72,6 +83,28 @@ class Ui : public System {
   /// constructor does it; the newest Ui wins and clears it when destroyed.
   void RegisterAutomationLocator();
 
+  // --- Keyboard focus ---
+  /// The screen in front: of the root canvases and top-level canvas groups
+  /// (those with no group above them) that are active, visible, interactable
+  /// and block rays, the one drawn last. nullptr when there is none.
+  SceneObject* FocusScope() const;
+  /// The buttons the keyboard can reach on the screen in front, in reading
+  /// order (rows top to bottom, each row left to right): active, interactable,
+  /// visible, on screen, and not part of another screen inside it.
+  std::vector<Button*> FocusableButtons() const;
+  /// The first default button among FocusableButtons(), or nullptr.
+  Button* DefaultButton() const;
+  /// The focused button while the keyboard can still reach it; nullptr otherwise.
+  Button* FocusedButton() const;
+  /// Focuses `button` and shows the ring; nullptr clears the focus.
+  void SetFocus(Button* button);
+  /// Where the focus ring is drawn (screen pixels) while it shows; nullopt otherwise.
+  std::optional<Rect> FocusRingRect() const;
+  /// Step 1: Space's tap on a screen without a default button (PollEvents calls it).
+  void ReadKeys();
+  /// Step 4: focus moves and presses (Update calls it, before the pointer).
+  void ProcessKeys();
+
   // --- Coordinates ---
   /// A world point on the canvas as the meter places things: projected by
   /// `camera` to the viewport (vx, vy in 0..1), then
@@ -89,6 +122,7 @@ class Ui : public System {
   /// Delivers this frame's pointer edges from World::input() (Update calls it).
   void ProcessPointer();
 
+  void PollEvents(World&) override;
   void Update(World&) override;
   void Render(World&) override;
 
@@ -99,6 +133,15 @@ class Ui : public System {
   Ref<SceneObject> pressObject_;   // handler object that got the down
   Vec2 pressPosition_{};
   Vec2 lastPointer_{};
+  // Keyboard focus (ui_focus.cpp).
+  Ref<Button> focus_;
+  bool ringShown_ = false;     // the keyboard moved the focus since the pointer was last used
+  bool spaceTap_ = false;      // Space is down as a tap at the centre
+  bool spacePress_ = false;    // Space went down on a screen with a default button
+  bool tapMadeHere_ = false;   // this frame's pointer down is Space's tap, not the pointer's
+  Ref<SceneObject> ringCanvas_, ringHalo_, ringLine_;
+  void PlaceFocusRing();
+  bool IsFocusable(const Button& button) const;
   std::vector<Canvas*> SortedCanvases() const;
   void HandleDown(Vec2 pos);
   void HandleUp(Vec2 pos);

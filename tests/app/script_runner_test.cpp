@@ -24,8 +24,10 @@ class InputProbe : public pc::Component {
       seen.push_back("down " + std::to_string(int(in.Pointer().position.x)) + "," +
                      std::to_string(int(in.Pointer().position.y)));
     if (in.Pointer().wentUp) seen.push_back("up");
-    for (const char* key : {"Space", "Escape"})
-      if (in.KeyWentDown(key)) seen.push_back(key);
+    for (const char* key : {"Space", "Escape", "Tab"}) {
+      if (in.KeyWentDown(key)) seen.push_back(std::string(key) + (in.ShiftHeld() ? " with shift" : ""));
+      if (in.KeyWentUp(key)) seen.push_back(std::string(key) + " up");
+    }
   }
 };
 
@@ -66,11 +68,14 @@ TEST_F(ScriptRunnerTest, WaitsCountSimulatedFrames) {
 }
 
 TEST_F(ScriptRunnerTest, TapPressesThenReleasesOnTheNextFrameAtCanvasPoint) {
-  auto r = Run("{\"tap\": [100, -200]}\n{\"key\": \"SPACE\"}\n{\"key\": \"ESCAPE\"}\n{\"wait_seconds\": 0.1}\n");
+  auto r = Run(
+      "{\"tap\": [100, -200]}\n{\"key\": \"SPACE\"}\n{\"key\": \"ESCAPE\"}\n{\"key\": \"SHIFT+TAB\"}\n"
+      "{\"wait_seconds\": 0.1}\n");
   EXPECT_EQ(r.end, LoopEnd::ScriptDone);
-  // 540x960 is half the reference: (270 + 50, 480 - 100). Space is a tap at
-  // the centre as well, as in the window.
-  EXPECT_EQ(probe->seen, (std::vector<std::string>{"down 320,380", "up", "down 270,480", "Space", "up", "Escape"}));
+  // 540x960 is half the reference: (270 + 50, 480 - 100). Each key is held
+  // for a frame (without a UI Space is only a key); Shift is held with its key.
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"down 320,380", "up", "Space", "Space up", "Escape", "Escape up",
+                                                   "Tab with shift", "Tab up"}));
 }
 
 TEST_F(ScriptRunnerTest, ClickUsesTheLocatorAndFailsAfterFiveSeconds) {

@@ -85,6 +85,14 @@ TEST(Script, KeyNames) {
       {"F0", ""},         {"space", ""},        {"", ""},
   };
   for (auto& [in, out] : cases) EXPECT_EQ(InputKeyName(in), out) << in;
+  // Shift comes as a prefix.
+  auto shifted = ParseKeyPress("SHIFT+TAB");
+  ASSERT_TRUE(shifted);
+  EXPECT_EQ(shifted->key, "Tab");
+  EXPECT_TRUE(shifted->shift);
+  EXPECT_FALSE(ParseKeyPress("ENTER")->shift);
+  EXPECT_FALSE(ParseKeyPress("SHIFT+"));
+  EXPECT_FALSE(ParseKeyPress("SHIFT+NOPE"));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void World::Step(float realDeltaSeconds) {
   im.inStep = true;
 
   time_.unscaledDeltaTime = realDeltaSeconds;
-  const float frameDelta = realDeltaSeconds * time_.timeScale;
+  const float frameDelta = time_.paused ? 0.0f : realDeltaSeconds * time_.timeScale;
   time_.deltaTime = frameDelta;
   time_.time += frameDelta;
   time_.realtime += realDeltaSeconds;
@@ -380,6 +380,9 @@ int Layers::Define(int layer, std::string_view name) {
 bool Input::KeyWentDown(std::string_view key) const {
   return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
+bool Input::KeyWentUp(std::string_view key) const {
+  return std::find(keysUp_.begin(), keysUp_.end(), key) != keysUp_.end();
+}
 void Input::PointerDown(Vec2 p) {
   pointer_.position = p;
   pointer_.pressed = true;
@@ -392,10 +395,12 @@ void Input::PointerUp(Vec2 p) {
   pointer_.wentUp = true;
 }
 void Input::KeyDown(std::string key) { keysDown_.push_back(std::move(key)); }
+void Input::KeyUp(std::string key) { keysUp_.push_back(std::move(key)); }
 void Input::EndFrame() {
   pointer_.wentDown = false;
   pointer_.wentUp = false;
   keysDown_.clear();
+  keysUp_.clear();
 }
 
 }  // namespace pc

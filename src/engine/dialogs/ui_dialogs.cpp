@@ -19,8 +19,6 @@ constexpr Color kInk{0.08f, 0.08f, 0.1f, 1};
 constexpr Color kButtonBlue = Color::Hex(0x0A84FF);
 constexpr Color kRule{0.75f, 0.75f, 0.78f, 1};
 
-
-
 class UiDialogs final : public Dialogs {
  public:
   explicit UiDialogs(World& world) : world_(world) {}
@@ -100,6 +98,7 @@ class UiDialogs final : public Dialogs {
     label.Stretch();
     buttonLabel_ = label.gameObject().AddComponent<Text>(Text::Def{.text = "", .fontSize = 56, .color = kButtonBlue}).RefAs<Text>();
     auto& click = button.gameObject().AddComponent<Button>();
+    click.SetIsDefault(true);  // Enter and Space answer the alert
     click.onClick.AddListener([this] { Answer(current_.button.empty() ? "OK" : current_.button); });
 
     root_ = canvas.gameObject().GetRef();

@@ -23,6 +23,14 @@ bool Button::Click() {
   return true;
 }
 
+bool Button::Press() {
+  if (!IsInteractable()) return false;
+  keyPressLeft_ = 0.12f;
+  ApplyVisuals(0);
+  onClick.Invoke();
+  return true;
+}
+
 void Button::OnPointerDown(const PointerEvent&) {
   pressed_ = IsInteractable();
   ApplyVisuals(0);
@@ -35,18 +43,24 @@ void Button::OnPointerUp(const PointerEvent&) {
 
 void Button::OnPointerClick(const PointerEvent&) { Click(); }
 
-void Button::Update() { ApplyVisuals(time().unscaledDeltaTime); }
+void Button::Update() {
+  const float dt = time().unscaledDeltaTime;
+  keyPressLeft_ = std::max(keyPressLeft_ - dt, 0.0f);
+  ApplyVisuals(dt);
+}
 
 void Button::OnDisable() {
   pressed_ = false;
+  keyPressLeft_ = 0;
   visualScale_ = 1;
   if (auto* g = TargetGraphic()) g->SetTint(colors_.normal);
 }
 
 void Button::ApplyVisuals(float dt) {
   bool on = IsInteractable();
-  if (auto* g = TargetGraphic()) g->SetTint(!on ? colors_.disabled : pressed_ ? colors_.pressed : colors_.normal);
-  float goal = pressed_ && on ? pressScale_ : 1.0f;
+  const bool held = pressed_ || keyPressLeft_ > 0;
+  if (auto* g = TargetGraphic()) g->SetTint(!on ? colors_.disabled : held ? colors_.pressed : colors_.normal);
+  float goal = held && on ? pressScale_ : 1.0f;
   // Eases in a few frames; real time so that slow motion does not make the press sluggish.
   float k = dt > 0 ? 1.0f - std::exp(-dt * 30.0f) : 0.0f;
   visualScale_ += (goal - visualScale_) * k;

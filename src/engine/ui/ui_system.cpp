@@ -241,6 +241,12 @@ void Ui::HandleDrag(Vec2 pos) {
 
 void Ui::ProcessPointer() {
   const PointerState& p = world_->input().Pointer();
+  // The pointer (not Space's tap) puts the keyboard's focus and ring away.
+  if (p.wentDown && !tapMadeHere_) {
+    ringShown_ = false;
+    focus_.Reset();
+  }
+  tapMadeHere_ = false;
   if (p.wentDown && p.wentUp && p.pressed) {
     // Released and pressed again within one frame: finish the old press first.
     HandleUp(p.position);
@@ -299,13 +305,17 @@ void Ui::BuildDrawList(UiDrawList& out) {
 
 // --- Frame ---
 
+void Ui::PollEvents(World&) { ReadKeys(); }
+
 void Ui::Update(World&) {
   Layout();
+  ProcessKeys();
   ProcessPointer();
 }
 
 void Ui::Render(World&) {
   Layout();
+  PlaceFocusRing();
   Renderer* renderer = world_->services().renderer;
   if (renderer && !renderer->IsNull()) {
     BuildDrawList(list_);

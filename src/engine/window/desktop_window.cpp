@@ -104,19 +104,14 @@ void DesktopWindow::PollEvents(World& world) {
         break;
       }
       case SDL_KEYDOWN:
+        in.SetShiftHeld((e.key.keysym.mod & KMOD_SHIFT) != 0);
         if (e.key.repeat) break;
         in.KeyDown(SDL_GetKeyName(e.key.keysym.sym));
         if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!Fullscreen());
-        if (e.key.keysym.sym == SDLK_SPACE && !spaceHeld_) {
-          spaceHeld_ = true;
-          in.PointerDown({DrawableWidth() * 0.5f, DrawableHeight() * 0.5f});
-        }
         break;
       case SDL_KEYUP:
-        if (e.key.keysym.sym == SDLK_SPACE && spaceHeld_) {
-          spaceHeld_ = false;
-          in.PointerUp({DrawableWidth() * 0.5f, DrawableHeight() * 0.5f});
-        }
+        in.SetShiftHeld((e.key.keysym.mod & KMOD_SHIFT) != 0);
+        in.KeyUp(SDL_GetKeyName(e.key.keysym.sym));
         break;
       default:
         break;

@@ -29,8 +29,10 @@ struct DesktopOptions {
 /// input and lifecycle calls.
 ///   - mouse and the first touch are the primary pointer (screen pixels,
 ///     bottom-left origin, HiDPI-scaled);
-///   - Space is a tap at the centre of the screen, and is reported as a key;
-///   - F11 toggles fullscreen; Escape and every other key are reported as keys;
+///   - keys are reported as they go down and up, with Shift's held state (the
+///     UI system makes Space a tap or a button press, Tab and the arrows move
+///     its focus);
+///   - F11 toggles fullscreen;
 ///   - minimised or hidden pauses (NotifyPause(true)), restored resumes;
 ///     focus changes call NotifyFocus; the close button requests quit.
 class DesktopWindow final : public System {
@@ -62,7 +64,6 @@ class DesktopWindow final : public System {
   void* context_ = nullptr;  // SDL_GLContext
   GlRenderer* renderer_ = nullptr;
   bool paused_ = false;
-  bool spaceHeld_ = false;
   long long primaryFinger_ = -1;
 };
 

@@ -4,7 +4,9 @@
 
 #include "game/meter/cross_hair.h"
 #include "game/meter/game_panel.h"
+#include "game/ui/back_key.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/pause_popup.h"
 #include "game/ui/portrait_camera.h"
 #include "game/ui/ui_manager.h"
 #include "platform/ui_canvas.h"
@@ -362,6 +364,7 @@ void BuildHome(Builder& b, HomePanel& home, pc::Transform* root) {
   auto& start = b.Button("StartButton", root, {.anchoredPosition = {0, -420}, .sizeDelta = {680, 200}},
                          Color::Hex(0xFF9800), 100);
   b.Label("Label", &start.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "START", 96);
+  start.SetIsDefault(true);  // Enter and Space start
   home.startBtn = start.RefAs<pc::Button>();
 }
 
@@ -373,6 +376,25 @@ void BuildSplash(Builder& b, pc::Transform* root) {
   title.SetOutline(true, Color::Hex(0x4A0E2E), 12);
   b.Label("Studio", root, {.anchorMin = kBottom, .anchorMax = kBottom, .anchoredPosition = {0, 160}, .sizeDelta = {900, 60}},
           "a duel at the table", 44, Color{1, 1, 1, 0.85f});
+}
+
+// --- Pause ---
+
+void BuildPausePopup(Builder& b, PausePopup& pause, pc::Transform* root) {
+  // A dim backdrop that takes every tap, so nothing behind moves while paused.
+  root->object().AddComponent<Image>(Image::Def{.color = Color{0, 0, 0, 0.55f}});
+  auto& card = b.Box("PauseCard", root, {.sizeDelta = {760, 660}},
+                     {.color = kInkPanel, .cornerRadius = 60, .borderWidth = 6, .borderColor = kGold});
+  b.Label("Title", &card.transform(), {.anchoredPosition = {0, 200}, .sizeDelta = {700, 140}}, "PAUSED", 110, kGold);
+  auto& resume = b.Button("ResumeButton", &card.transform(), {.anchoredPosition = {0, 10}, .sizeDelta = {560, 170}},
+                          Color::Hex(0xFF9800), 85);
+  b.Label("Label", &resume.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "RESUME", 80);
+  resume.SetIsDefault(true);  // Enter and Space resume, as Escape does
+  auto& quit = b.Button("QuitButton", &card.transform(), {.anchoredPosition = {0, -200}, .sizeDelta = {560, 140}},
+                        Color::Hex(0x5C6BC0), 70);
+  b.Label("Label", &quit.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "QUIT", 64);
+  pause.resumeBtn = resume.RefAs<pc::Button>();
+  pause.quitBtn = quit.RefAs<pc::Button>();
 }
 
 }  // namespace
@@ -450,6 +472,14 @@ UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData) {
   pc::Transform* splash = screen("SplashScreen");
   splash->object().AddComponent<SplashScreen>(splashHideDelay);
   BuildSplash(b, splash);
+
+  // Over every screen and the HUD.
+  pc::Transform* pauseRoot = screen("PausePopup");
+  auto& pause = pauseRoot->object().AddComponent<PausePopup>();
+  BuildPausePopup(b, pause, pauseRoot);
+  pause.Init();
+  ui.pausePopup = &pause;
+  canvas.gameObject().AddComponent<BackKey>(ui);
   return ui;
 }
 

@@ -9,6 +9,7 @@
 #include "game/progression/level_manager.h"
 #include "game/shared/number_format.h"
 #include "game/ui/count_up.h"
+#include "game/ui/pause_popup.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -337,8 +338,10 @@ pc::SceneObject* UIManager::GetObjectOverUIElement() const {
 
 void UIManager::OnClickSettings() {
   HapticManager::HaptickHeavy();
-  // The cross-promotion widget and the settings popup arrive with their own steps.
+  // The cross-promotion widget and the settings popup arrive with their own
+  // steps; until then the button pauses.
   pc::TraceEvent("popup", [&] { return pc::TraceFields{{"name", "settings"}}; });
+  if (pausePopup) pausePopup->Show();
 }
 
 void UIManager::OnClickGDPRBanner() {

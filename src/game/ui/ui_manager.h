@@ -32,6 +32,7 @@ class CoinsRewardPopup;
 class SettingsPopup;
 class GDPRPopup;
 class GamePanel;
+class PausePopup;
 
 /// A HUD text label.
 struct HudText {
@@ -145,6 +146,7 @@ class UIManager : public pc::Component {
   CoinsRewardPopup* coinsRewardPopup = nullptr;
   SettingsPopup* settingsPopup = nullptr;
   GDPRPopup* gdprPopup = nullptr;
+  PausePopup* pausePopup = nullptr;  ///< what the pause button opens until the settings popup lands
   HudText distText;
   HudImage distImg;
   HudImage gdprBanner{.picture = {}, .active = false};

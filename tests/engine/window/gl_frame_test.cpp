@@ -321,10 +321,12 @@ class Lifecycle : public Component {
   std::vector<std::string> calls;
   // Input edges last one frame: look at them from inside it.
   PointerState pointer;
-  bool space = false;
+  bool space = false, spaceUp = false, shift = false;
   void Update() override {
     pointer = world().input().Pointer();
     space = world().input().KeyWentDown("Space");
+    spaceUp = world().input().KeyWentUp("Space");
+    shift = world().input().ShiftHeld();
   }
   void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
   void OnApplicationFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
@@ -335,7 +337,7 @@ TEST_F(GlFrameTest, SdlEventsBecomeInputAndLifecycle) {
   Uint32 id = SDL_GetWindowID(platform_->window->Handle());
   Frame();  // drain what the window manager sent at start-up
   probe.calls.clear();
-  const int h = platform_->window->DrawableHeight(), w = platform_->window->DrawableWidth();
+  const int h = platform_->window->DrawableHeight();
 
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -352,11 +354,18 @@ TEST_F(GlFrameTest, SdlEventsBecomeInputAndLifecycle) {
   e.type = SDL_KEYDOWN;
   e.key.windowID = id;
   e.key.keysym.sym = SDLK_SPACE;
+  e.key.keysym.mod = KMOD_LSHIFT;
   SDL_PushEvent(&e);
   world_->Step(1.0f / 60);
   EXPECT_TRUE(probe.space);
-  EXPECT_TRUE(probe.pointer.wentDown) << "Space taps the centre";
-  EXPECT_EQ(probe.pointer.position, (Vec2{w * 0.5f, h * 0.5f}));
+  EXPECT_TRUE(probe.shift);
+  EXPECT_FALSE(probe.pointer.wentDown) << "a key is a key: the UI decides what Space does";
+  e.type = SDL_KEYUP;
+  e.key.keysym.mod = KMOD_NONE;
+  SDL_PushEvent(&e);
+  world_->Step(1.0f / 60);
+  EXPECT_TRUE(probe.spaceUp);
+  EXPECT_FALSE(probe.shift);
 
   for (Uint8 ev : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
                    SDL_WINDOWEVENT_FOCUS_LOST}) {
