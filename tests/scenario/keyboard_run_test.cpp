@@ -42,9 +42,8 @@ TEST(KeyboardRun, AMatchPlaysFromTheKeyboardAndThePauseStopsGameTime) {
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   auto trace = ReadJsonLines(dir.File("trace.jsonl"));
 
-  std::vector<std::string> screens;
-  for (auto& e : EventsNamed(trace, "screen")) screens.push_back(e["name"]);
-  EXPECT_EQ(screens, (std::vector<std::string>{"SPLASH_PANEL", "HOME_PANEL", "GAME_PLAY_PANEL"}));
+  EXPECT_EQ(EventTexts(trace, "screen", "name"),
+            (std::vector<std::string>{"SPLASH_PANEL", "HOME_PANEL", "GAME_PLAY_PANEL"}));
 
   // Escape, Space, the pause button, Escape, and Escape again before QUIT.
   auto pauses = EventsNamed(trace, "pause");
@@ -57,8 +56,7 @@ TEST(KeyboardRun, AMatchPlaysFromTheKeyboardAndThePauseStopsGameTime) {
   EXPECT_NEAR(pauses[1]["t"].get<double>(), pauses[0]["t"].get<double>(), 1e-6);
 
   // The slap was aimed and graded with Space alone: both sweeps, then the tutorial's power slap.
-  std::vector<std::string> meter;
-  for (auto& e : EventsNamed(trace, "meter")) meter.push_back(e["phase"]);
+  const auto meter = EventTexts(trace, "meter", "phase");
   ASSERT_GE(meter.size(), 2u);
   EXPECT_EQ(meter[0], "horizontal");
   EXPECT_EQ(meter[1], "vertical");

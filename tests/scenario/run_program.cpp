@@ -136,4 +136,11 @@ std::vector<nlohmann::json> EventsNamed(const std::vector<nlohmann::json>& trace
   return out;
 }
 
+std::vector<std::string> EventTexts(const std::vector<nlohmann::json>& trace, const std::string& ev,
+                                    const std::string& field) {
+  std::vector<std::string> out;
+  for (auto& e : EventsNamed(trace, ev)) out.push_back(e.value(field, ""));
+  return out;
+}
+
 }  // namespace scenario

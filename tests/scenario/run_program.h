@@ -49,5 +49,8 @@ std::string ReadText(const std::string& path);
 std::vector<nlohmann::json> ReadJsonLines(const std::string& path);
 /// The trace events named `ev`.
 std::vector<nlohmann::json> EventsNamed(const std::vector<nlohmann::json>& trace, const std::string& ev);
+/// The text field `field` of every event named `ev`, in order ("screen" -> its "name"s).
+std::vector<std::string> EventTexts(const std::vector<nlohmann::json>& trace, const std::string& ev,
+                                    const std::string& field);
 
 }  // namespace scenario

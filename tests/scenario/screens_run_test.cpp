@@ -26,15 +26,12 @@ TEST(ScreensRun, FromSplashToAKnockOutWithScriptCommandsOnly) {
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   auto trace = ReadJsonLines(dir.File("trace.jsonl"));
 
-  std::vector<std::string> screens;
-  for (auto& e : EventsNamed(trace, "screen")) screens.push_back(e["name"]);
   const std::vector<std::string> expected = {"SPLASH_PANEL", "HOME_PANEL", "GAME_PLAY_PANEL", "LEVEL_COMPLETE_PANEL"};
-  EXPECT_EQ(screens, expected);
+  EXPECT_EQ(EventTexts(trace, "screen", "name"), expected);
 
   // The meter went through both sweeps before the grade; the first fight is
   // the tutorial, whose slap on the spot is a power slap.
-  std::vector<std::string> phases;
-  for (auto& e : EventsNamed(trace, "meter")) phases.push_back(e["phase"]);
+  const auto phases = EventTexts(trace, "meter", "phase");
   ASSERT_GE(phases.size(), 3u);
   EXPECT_EQ(phases[0], "horizontal");
   EXPECT_EQ(phases[1], "vertical");
