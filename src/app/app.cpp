@@ -2,9 +2,9 @@
 
 #include <signal.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

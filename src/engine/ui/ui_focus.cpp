@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/ui.h"
 
@@ -198,6 +199,8 @@ void Ui::ProcessKeys() {
   for (int i = 0; i < 4; ++i)
     if (in.KeyWentDown(arrowKeys[i])) arrow = i;
   const bool press = IsEnter(in) || std::exchange(spacePress_, false);
+  // Most frames: no key, no ring to keep in step.
+  if (!tab && arrow < 0 && !press && !ringShown_) return;
 
   Button* focused = FocusedButton();
   // The screen changed under a keyboard player: the new one's main button takes the ring.
