@@ -2,27 +2,21 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/number_text.h"
 
 namespace game {
 
 namespace {
 
 std::string Shortest(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   // Numbers of the model are floats; print the float's shortest form so 0.1f reads "0.1".
-  float f = static_cast<float>(value);
-  char buf[64];
-  auto res = static_cast<double>(f) == value ? std::to_chars(buf, buf + sizeof buf, f)
-                                              : std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, res.ptr);
+  const float f = static_cast<float>(value);
+  return static_cast<double>(f) == value || std::isnan(value) ? pc::ShortestText(f) : pc::ShortestText(value);
 }
 
 std::string Fixed(double value, int decimals) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  std::string s = buf;
+  std::string s = pc::FixedText(value, decimals);
   if (s == "-0" || (s.rfind("-0.", 0) == 0 && s.find_first_not_of("0.", 1) == std::string::npos))
     s.erase(0, 1);  // no "-0.00" for a value that rounds to zero
   return s;
