@@ -1,4 +1,8 @@
 # Every outside library, found once and exposed as an imported target.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(nlohmann_json 3.10 REQUIRED)

@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/browser_page.h"
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/game_setup.h"
@@ -26,6 +27,8 @@
 #include "app/trace_writer.h"
 #include "demo/demo.h"
 #include "engine/core/clocks.h"
+#include "engine/ui/font_library.h"
+#include "engine/window/display.h"
 #include "platform/automation.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -40,21 +43,18 @@ namespace {
 
 void PrintError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-bool HasDisplay() {
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
-/// The game's data: --assets-dir, else assets/ beside the program (an
-/// installed copy), else the source tree it was built from.
+/// The game's data: --assets-dir, else the installed copy found from the
+/// program's own place (share/palmclash/assets beside its bin/, or assets/
+/// right beside it), else the source tree it was built from.
 std::string FindAssetsDir(const std::string& given) {
   if (!given.empty()) return given;
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::is_directory(exe.parent_path() / "assets" / "scene", ec)) return (exe.parent_path() / "assets").string();
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const fs::path& dir : {exe.parent_path().parent_path() / "share" / "palmclash" / "assets",
+                                exe.parent_path() / "assets"})
+      if (fs::is_directory(dir / "scene", ec)) return dir.string();
+  }
   return std::string(PALMCLASH_SOURCE_DIR) + "/assets";
 }
 
@@ -127,18 +127,37 @@ class Run {
     logs_.RemoveAll();
   }
 
+  /// Runs to the end and answers the exit status. In a web page it answers
+  /// kRunsInPage at once: the page's frames drive the run from then on, and
+  /// the Run must outlive this call.
   int Execute() {
     if (auto stop = ReadInputs()) return *stop;
     if (auto stop = StartPlatform()) return *stop;
     if (auto stop = BuildScene()) return Finish(*stop);
-    return Finish(Loop());
+    const bool headless = options_.headless;
+    // The desktop runs until the player quits unless told otherwise.
+    maxSeconds_ = options_.maxSeconds.value_or(headless ? kDefaultMaxSeconds : 0);
+    loop_ = std::make_unique<FrameLoop>(*world_, runner_.get(), maxSeconds_, headless);
+    if (!headless && InBrowserPage()) {
+      StartBrowserLoop(*world_, *loop_, [this](LoopResult result) { Finish(StatusOf(result)); });
+      return kRunsInPage;
+    }
+    try {
+      return Finish(StatusOf(headless ? RunHeadlessLoop(*world_, runner_.get(), maxSeconds_)
+                                      : RunDesktopLoop(*world_, runner_.get(), maxSeconds_)));
+    } catch (const pc::DataError& e) {
+      // Scene data read late is as bad as scene data read early.
+      pc::LogError(std::string("palmclash: ") + e.what());
+      return Finish(kExitBadInput);
+    }
   }
+  static constexpr int kRunsInPage = -1;
 
  private:
   std::optional<int> ReadInputs();
   std::optional<int> StartPlatform();
   std::optional<int> BuildScene();
-  int Loop();
+  int StatusOf(const LoopResult& result);
   int Finish(int status);
 
   CommandLine options_;
@@ -152,6 +171,8 @@ class Run {
   std::unique_ptr<StopSignals> stopSignals_;
   std::unique_ptr<pc::World> world_;
   std::unique_ptr<ScriptRunner> runner_;
+  std::unique_ptr<FrameLoop> loop_;
+  double maxSeconds_ = 0;
 };
 
 // Everything the command line names is read before anything starts, so a
@@ -272,20 +293,9 @@ std::optional<int> Run::BuildScene() {
   return std::nullopt;
 }
 
-int Run::Loop() {
+int Run::StatusOf(const LoopResult& result) {
   const bool headless = options_.headless;
-  // The desktop runs until the player quits unless told otherwise.
-  const double maxSeconds = options_.maxSeconds.value_or(headless ? kDefaultMaxSeconds : 0);
-  LoopResult result;
-  try {
-    result = headless ? RunHeadlessLoop(*world_, runner_.get(), maxSeconds)
-                      : RunDesktopLoop(*world_, runner_.get(), maxSeconds);
-  } catch (const pc::DataError& e) {
-    // Scene data read late is as bad as scene data read early.
-    pc::LogError(std::string("palmclash: ") + e.what());
-    return kExitBadInput;
-  }
-
+  const double maxSeconds = maxSeconds_;
   switch (result.end) {
     case LoopEnd::ScriptFailed:
       pc::LogError("palmclash: " + runner_->Failure());
@@ -348,14 +358,22 @@ int RunApp(int argc, const char* const* argv) {
     return parsed.exitStatus;
   }
   CommandLine options = std::move(parsed.options);
-  if (!options.headless && !HasDisplay()) {
+  if (!options.headless && !pc::HasDisplay()) {
     // Same game, no window: say so once and go on headless.
     PrintError("palmclash: no display found; running the headless game instead");
     options.headless = true;
   }
   if (options.demo) return RunDemoProgram(options);
-  Run run(std::move(options));
-  return run.Execute();
+  // The game's own fonts, where it carries them (the browser build does).
+  pc::ui_detail::FontLibrary::SetPackedFolder(FindAssetsDir(options.assetsDir) + "/fonts");
+  auto run = std::make_unique<Run>(std::move(options));
+  const int status = run->Execute();
+  if (status == Run::kRunsInPage) {
+    // The page's frames own the run now; it lives as long as the page.
+    run.release();
+    return kExitOk;
+  }
+  return status;
 }
 
 }  // namespace app

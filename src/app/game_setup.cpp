@@ -1,5 +1,7 @@
 #include "app/game_setup.h"
 
+#include "app/browser_page.h"
+
 #include "engine/core/clocks.h"
 #include "engine/core/file_storage.h"
 #include "engine/render/null_renderer.h"
@@ -49,7 +51,8 @@ Backends::~Backends() {
 
 void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::string& dataDir, int windowWidth,
                     int windowHeight) {
-  auto storage = std::make_unique<pc::FileStorage>(pc::FileStorageOptions{.dataDir = dataDir});
+  auto storage = std::make_unique<pc::FileStorage>(
+      pc::FileStorageOptions{.dataDir = dataDir, .afterWrite = PersistDataFolder});
   // A data folder that cannot be made is bad input, said before anything runs.
   if (!storage->FolderError().empty()) throw BackendFailure(2, storage->FolderError());
   out.storage = std::move(storage);

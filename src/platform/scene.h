@@ -581,7 +581,11 @@ class World {
   }
 
   // App lifecycle, called by the platform.
+  /// Tells every active component the app is paused (or back). While paused,
+  /// frames still run and draw but no time passes: game and real time,
+  /// physics, routines, tweens and delayed calls all stand still.
   void NotifyPause(bool paused);
+  bool AppPaused() const { return appPaused_; }
   void NotifyFocus(bool focused);
   void NotifyQuit();
   void RequestQuit() { quitRequested_ = true; }
@@ -607,6 +611,7 @@ class World {
   ScreenInfo screen_;
   std::vector<System*> systems_;
   bool quitRequested_ = false;
+  bool appPaused_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

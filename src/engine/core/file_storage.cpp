@@ -250,6 +250,7 @@ FileResult FileStorage::WriteFileAtomic(const std::string& path, std::string_vie
     return fail("cannot replace the file", err);
   }
   SyncFolder(dir);
+  if (options_.afterWrite) options_.afterWrite();
   return {};
 }
 
@@ -270,6 +271,7 @@ FileResult FileStorage::AppendLine(const std::string& path, std::string_view lin
 FileResult FileStorage::Rename(const std::string& from, const std::string& to) {
   std::string a = Resolve(from), b = Resolve(to);
   if (::rename(a.c_str(), b.c_str()) != 0) return {false, a + " -> " + b + ": " + Reason(errno)};
+  if (options_.afterWrite) options_.afterWrite();
   return {};
 }
 

@@ -19,6 +19,9 @@ struct FileStorageOptions {
   /// Test hook: a write fails as a full disk would once this many bytes of a
   /// file have gone out. The default never triggers.
   size_t failWritesAfterBytes = std::numeric_limits<size_t>::max();
+  /// Called after each whole-file write or rename that succeeded: the browser
+  /// build stores the folder in IndexedDB then. Appended lines do not call it.
+  std::function<void()> afterWrite{};
 };
 
 /// The two folders for a set of options, without creating anything.

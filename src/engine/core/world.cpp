@@ -69,17 +69,25 @@ void World::SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
 
 void World::Step(float realDeltaSeconds) {
   if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0) realDeltaSeconds = 0;
+  if (appPaused_) realDeltaSeconds = 0;  // the frame still runs and draws; nothing moves
   Impl& im = *impl_;
   im.inStep = true;
 
+  const Time before = time_;
   time_.unscaledDeltaTime = realDeltaSeconds;
-  const float frameDelta = time_.paused ? 0.0f : realDeltaSeconds * time_.timeScale;
+  float frameDelta = time_.paused ? 0.0f : realDeltaSeconds * time_.timeScale;
   time_.deltaTime = frameDelta;
   time_.time += frameDelta;
   time_.realtime += realDeltaSeconds;
 
   // 1: platform events.
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PollEvents(*this);
+  if (appPaused_ && realDeltaSeconds > 0) {
+    // A pause heard in this frame's events holds this very frame still.
+    time_.time = before.time;
+    time_.realtime = before.realtime;
+    time_.deltaTime = time_.unscaledDeltaTime = frameDelta = 0;
+  }
 
   // 2: fixed steps, from scaled time.
   im.RunPendingStarts();
@@ -336,6 +344,7 @@ void Broadcast(World::Impl& im, Fn fn) {
 }  // namespace
 
 void World::NotifyPause(bool paused) {
+  appPaused_ = paused;
   Broadcast(*impl_, [&](Component& c) { c.OnApplicationPause(paused); });
 }
 void World::NotifyFocus(bool focused) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -81,6 +82,13 @@ struct FontLibrary::FaceData {
   }
 };
 
+std::string& PackedFolder() {
+  static std::string folder;
+  return folder;
+}
+
+void FontLibrary::SetPackedFolder(std::string folder) { PackedFolder() = std::move(folder); }
+
 FontLibrary& FontLibrary::Get() {
   static FontLibrary library;
   return library;
@@ -88,6 +96,12 @@ FontLibrary& FontLibrary::Get() {
 
 FontLibrary::FontLibrary() {
   auto load = [](const char* const* begin, const char* const* end) -> std::unique_ptr<FaceData> {
+    // The game's own copy first (the browser has no other), then the system's.
+    if (!PackedFolder().empty()) {
+      auto face = std::make_unique<FaceData>();
+      const char* name = std::strrchr(*begin, '/') + 1;
+      if (face->Load(PackedFolder() + "/" + name)) return face;
+    }
     for (auto it = begin; it != end; ++it) {
       auto face = std::make_unique<FaceData>();
       if (face->Load(*it)) return face;

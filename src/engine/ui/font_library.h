@@ -1,6 +1,6 @@
 #pragma once
 // The UI's fonts and its one atlas texture. Two faces (regular, bold) are
-// found at run time among the usual font folders; glyphs are rasterised on
+// found at run time in the game's packed fonts or the usual font folders; glyphs are rasterised on
 // first use with stb_truetype into the atlas, which also holds a white block
 // that every solid shape samples, so text and shapes batch together.
 #include <cstdint>
@@ -29,6 +29,10 @@ class FontLibrary {
  public:
   /// The process-wide library; fonts are looked for on first use.
   static FontLibrary& Get();
+  /// A folder holding the game's own DejaVuSans.ttf and DejaVuSans-Bold.ttf,
+  /// looked in before the system's font folders (the browser build packs
+  /// them). Takes effect only before the first Get().
+  static void SetPackedFolder(std::string folder);
   ~FontLibrary();
 
   /// False when no font file was found: text still measures, but with

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/window/display.h"
 #include "platform/services.h"
 
 namespace pc {
@@ -45,6 +46,11 @@ Vec2 DesktopWindow::ToScreen(float windowX, float windowY) const {
   return {windowX * sx, float(dh) - windowY * sy};
 }
 
+void DesktopWindow::SetPaused(World& world, bool minimised, bool unfocused) {
+  const bool paused = minimised || unfocused;
+  if (paused != paused_) world.NotifyPause(paused_ = paused);
+}
+
 void DesktopWindow::PollEvents(World& world) {
   Input& in = world.input();
   SDL_Event e;
@@ -57,18 +63,20 @@ void DesktopWindow::PollEvents(World& world) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
-            if (!paused_) world.NotifyPause(paused_ = true);
+            SetPaused(world, minimised_ = true, unfocused_);
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED:
-            if (paused_) world.NotifyPause(paused_ = false);
+            SetPaused(world, minimised_ = false, unfocused_);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             world.NotifyFocus(true);
+            SetPaused(world, minimised_, unfocused_ = false);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             world.NotifyFocus(false);
+            SetPaused(world, minimised_, unfocused_ = true);
             break;
           case SDL_WINDOWEVENT_CLOSE:
             world.RequestQuit();
@@ -146,9 +154,8 @@ std::unique_ptr<DesktopPlatform> CreateDesktopPlatform(const DesktopOptions& opt
   // GL ES through EGL on X11 too: Mesa gives ES 3.x there without GLX's ES extension.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-  // A real display only: SDL's offscreen driver would "succeed" with no window
-  // anyone can see. SDL_VIDEODRIVER in the environment still wins.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+  // SDL_VIDEODRIVER in the environment still wins.
+  if (const char* drivers = PreferredVideoDrivers()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot open the display: ") + SDL_GetError());
 
   auto platform = std::make_unique<DesktopPlatform>();

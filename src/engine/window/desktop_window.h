@@ -33,8 +33,9 @@ struct DesktopOptions {
 ///     UI system makes Space a tap or a button press, Tab and the arrows move
 ///     its focus);
 ///   - F11 toggles fullscreen;
-///   - minimised or hidden pauses (NotifyPause(true)), restored resumes;
-///     focus changes call NotifyFocus; the close button requests quit.
+///   - minimised, hidden or out of focus pauses (NotifyPause(true): the game
+///     stands still), restored and focused again resumes; focus changes also
+///     call NotifyFocus; the close button requests quit.
 class DesktopWindow final : public System {
  public:
   ~DesktopWindow() override;
@@ -59,11 +60,14 @@ class DesktopWindow final : public System {
   friend std::unique_ptr<DesktopPlatform> CreateDesktopPlatform(const DesktopOptions&, std::string*);
   DesktopWindow() = default;
   Vec2 ToScreen(float windowX, float windowY) const;
+  void SetPaused(World& world, bool minimised, bool unfocused);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   GlRenderer* renderer_ = nullptr;
   bool paused_ = false;
+  bool minimised_ = false;
+  bool unfocused_ = false;
   long long primaryFinger_ = -1;
 };
 

@@ -376,7 +376,8 @@ TEST_F(GlFrameTest, SdlEventsBecomeInputAndLifecycle) {
     SDL_PushEvent(&e);
   }
   world_->Step(1.0f / 60);
-  EXPECT_EQ(probe.calls, (std::vector<std::string>{"pause", "resume", "blur"})) << "a second minimise is no new pause";
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"pause", "resume", "blur", "pause"}))
+      << "a second minimise is no new pause; losing the focus pauses";
 
   EXPECT_FALSE(world_->QuitRequested());
   e = {};
@@ -384,6 +385,41 @@ TEST_F(GlFrameTest, SdlEventsBecomeInputAndLifecycle) {
   SDL_PushEvent(&e);
   world_->Step(1.0f / 60);
   EXPECT_TRUE(world_->QuitRequested());
+}
+
+// The window out of focus is a paused game: frames still come, time stands
+// still, until the focus is back; minimised and unfocused at once resumes
+// only when both are over.
+TEST_F(GlFrameTest, LosingTheFocusPausesTheGameUntilItComesBack) {
+  auto& probe = world_->CreateObject("Probe").AddComponent<Lifecycle>();
+  const Uint32 id = SDL_GetWindowID(platform_->window->Handle());
+  Frame();
+  probe.calls.clear();
+  auto send = [&](std::initializer_list<Uint8> events) {
+    for (Uint8 ev : events) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = id;
+      e.window.event = ev;
+      SDL_PushEvent(&e);
+    }
+  };
+  auto stepsMoveTime = [&] {
+    const float before = world_->time().time;
+    const double realBefore = world_->time().realtime;
+    for (int i = 0; i < 10; ++i) world_->Step(1.0f / 60);
+    return world_->time().time > before && world_->time().realtime > realBefore;
+  };
+
+  ASSERT_TRUE(stepsMoveTime());
+  send({SDL_WINDOWEVENT_FOCUS_LOST});
+  EXPECT_FALSE(stepsMoveTime()) << "out of focus, the game stands still";
+  EXPECT_TRUE(world_->AppPaused());
+  send({SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED});
+  EXPECT_FALSE(stepsMoveTime()) << "focused but minimised is still paused";
+  send({SDL_WINDOWEVENT_RESTORED});
+  EXPECT_TRUE(stepsMoveTime()) << "restored and focused, it goes on";
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"blur", "pause", "focus", "resume"}));
 }
 
 TEST_F(GlFrameTest, ResizeAndF11ReachTheFrameSize) {
