@@ -6,8 +6,9 @@
 set(_web_link
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sMINIFY_HTML=0
-  # SDL's audio resumes the page's audio context on the first gesture with these.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+  # SDL's audio resumes the page's audio context on the first gesture with
+  # these; read from a file, as a '$' would not survive the shell.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/library_funcs.json")
 
 # The fonts travel with the page: the browser has no font folder to look in.
 find_file(PALMCLASH_FONT_REGULAR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -22,7 +23,7 @@ file(GLOB_RECURSE _packed CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
 set_target_properties(palmclash PROPERTIES SUFFIX ".html"
   LINK_DEPENDS "${_page_dir}/shell.html;${_page_dir}/page.js;${_packed}")
 target_link_options(palmclash PRIVATE ${_web_link} -lidbfs.js -sEXIT_RUNTIME=0
-  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']
+  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   "--shell-file=${_page_dir}/shell.html" "--pre-js=${_page_dir}/page.js"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets" "--preload-file=${_fonts}@/assets/fonts"
   "--exclude-file=*.md")
@@ -33,3 +34,6 @@ add_custom_command(TARGET palmclash POST_BUILD
 add_executable(palmclash_node src/app/main.cpp)
 target_link_libraries(palmclash_node PRIVATE palmclash_app palmclash_warnings)
 target_link_options(palmclash_node PRIVATE ${_web_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+
+# The cross-target trace test compares against this native build's program.
+set(PALMCLASH_NATIVE_BINARY "" CACHE FILEPATH "A native palmclash to compare traces with (tests)")
