@@ -173,6 +173,7 @@ class Run {
   std::unique_ptr<ScriptRunner> runner_;
   std::unique_ptr<FrameLoop> loop_;
   double maxSeconds_ = 0;
+  std::string assetsDir_;
 };
 
 // Everything the command line names is read before anything starts, so a
@@ -203,7 +204,8 @@ std::optional<int> Run::ReadInputs() {
     runOptions_.remoteConfigPath = options_.remoteConfigFile;
   }
   try {
-    const std::string sceneDir = FindAssetsDir(options_.assetsDir) + "/scene";
+    assetsDir_ = FindAssetsDir(options_.assetsDir);
+    const std::string sceneDir = assetsDir_ + "/scene";
     if (!fs::is_directory(sceneDir)) throw pc::DataError(sceneDir, "", "no scene data folder here");
     sceneData_ = pc::SceneData::Load(sceneDir, options_.sceneOverrideFile);
   } catch (const pc::DataError& e) {
@@ -273,6 +275,7 @@ std::optional<int> Run::StartPlatform() {
   pc::Log(std::string("palmclash ") + PALMCLASH_VERSION + (options_.headless ? " headless" : " desktop") +
           ", seed " + std::to_string(seed_));
   pc::Log("data folder: " + backends_.storage->DataFolder());
+  pc::Log("assets folder: " + assetsDir_);
   return std::nullopt;
 }
 

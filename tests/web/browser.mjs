@@ -1,34 +1,10 @@
 // What the page test, the screenshots and the frame benchmark share: the
 // built page served on localhost, Debian's chromium started headless with
 // WebGL 2 on SwiftShader, and the game's trace read from the console.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
-import { extname, join, normalize } from 'node:path';
 import { chromium } from 'playwright-core';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
-};
-
-/// Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serve(dir) {
-  const server = createServer(async (req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    try {
-      const body = await readFile(join(dir, path === '/' ? 'index.html' : path));
-      res.writeHead(200, { 'Content-Type': TYPES[extname(path)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end('not found');
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
-  })));
-}
+export { serve } from './serve.mjs';
 
 /// Chromium from PATH, headless, WebGL 2 through SwiftShader. Resolves to the
 /// browser, or to { skip: reason } when there is none or it cannot start.

@@ -17,10 +17,11 @@ if (browser.skip) {
   process.exit(77);
 }
 const server = await serve(buildDir);
-let failures = 0;
+let failures = 0, passes = 0;
 const check = (ok, what) => {
   console.log(`page test: ${ok ? 'ok' : 'FAILED'}: ${what}`);
-  if (!ok) ++failures;
+  if (ok) ++passes;
+  else ++failures;
 };
 // A picture only once the game has drawn (a black one was seen once in a
 // trial when taken too early): two more animation frames after the event.
@@ -120,4 +121,5 @@ try {
   await server.close();
 }
 console.log(`page test: pictures in ${shots}`);
+console.log(`page: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
