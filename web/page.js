@@ -14,6 +14,14 @@
   });
   Module.arguments = args;
 
+  // Console lines are the game's stdout (and its trace with ?trace); the
+  // moment of the first drawn frame is kept for the benchmark.
+  Module.print = function (text) {
+    if (Module.palmclashFirstFrameMs === undefined && text.indexOf('"ev":"first_frame"') >= 0)
+      Module.palmclashFirstFrameMs = performance.now();
+    console.log(text);
+  };
+
   var loading = document.getElementById('loading');
   var fill = loading && loading.querySelector('.fill');
   var label = loading && loading.querySelector('.text');

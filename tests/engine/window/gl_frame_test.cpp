@@ -176,6 +176,44 @@ TEST_F(GlFrameTest, GlowParticlesLightUpTheirSpot) {
   EXPECT_EQ(corner.r, 0);
 }
 
+// WebGL refuses any draw of a vertex array with an enabled attribute that has
+// no buffer ("no buffer is bound to enabled attribute"); Mesa lets it pass.
+// After a frame of plain, instanced and UI draws, every vertex array the
+// renderer made must have a buffer behind each attribute it enables.
+TEST_F(GlFrameTest, EveryEnabledAttributeOfEveryVertexArrayHasABuffer) {
+  Camera& cam = AddCamera({0, 3, -6}, {0, 0.5f, 0});
+  cam.SkyMaterial().SetColor("_SkyTint", Color{0.1f, 0.3f, 0.9f, 1});
+  world_->CreateObject("Floor").AddComponent<MeshRenderer>(Mesh::Plane(10, 10), Color::White());
+  auto& box = world_->CreateObject("Box");
+  box.AddComponent<MeshRenderer>(Mesh::Box(), Color::Red()).SetCastShadows(true);
+  world_->CreateObject("Sparks").AddComponent<ParticleSystem>(ParticleSystemDef{
+      .emissionRate = 0, .bursts = {{0, 20}}, .startSpeed = {1, 1}, .startSize = {0.2f, 0.2f},
+      .startColors = {Color::White()}, .shape = ParticleSystemDef::Shape::Point});
+  Frame();
+  Frame();
+
+  GLint maxAttribs = 0;
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
+  GLint bound = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+  int arrays = 0;
+  // Names are small integers handed out in order; the renderer makes a few dozen.
+  for (GLuint vao = 1; vao < 4096; ++vao) {
+    if (!glIsVertexArray(vao)) continue;
+    ++arrays;
+    glBindVertexArray(vao);
+    for (GLint i = 0; i < maxAttribs; ++i) {
+      GLint enabled = 0, buffer = 0;
+      glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+      glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+      EXPECT_TRUE(!enabled || buffer != 0) << "vertex array " << vao << " enables attribute " << i << " with no buffer";
+    }
+  }
+  glBindVertexArray(GLuint(bound));
+  EXPECT_GE(arrays, 3) << "the frame's meshes each have a vertex array";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlFrameTest, ScreenshotWritesTheFrameAsPng) {
   Camera& cam = AddCamera({0, 0, -5}, {0, 0, 0});
   cam.SetClearFlags(Camera::ClearFlags::SolidColor);
