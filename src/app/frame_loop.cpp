@@ -25,9 +25,10 @@ std::optional<LoopEnd> FrameLoop::Frame(float deltaSeconds) {
     if (runner_->Failed()) return End(LoopEnd::ScriptFailed);
   }
   if (world_.QuitRequested()) return End(LoopEnd::Quit);
-  if (fixedStep_ ? result_.frames >= maxFrames_ : maxSeconds_ > 0 && world_.time().realtime >= maxSeconds_)
+  if (fixedStep_ ? result_.frames >= maxFrames_ : maxSeconds_ > 0 && drivenSeconds_ >= maxSeconds_)
     return End(LoopEnd::TimeLimit);
   world_.Step(deltaSeconds);
+  drivenSeconds_ += deltaSeconds;
   // A page or a window waits on this line to know a picture is up.
   if (++result_.frames == 1 && !fixedStep_)
     pc::TraceEvent("first_frame", [&] {

@@ -29,7 +29,8 @@ struct LoopResult {
 };
 
 /// The loop body. The time limit counts frames of 1/60 s when `fixedStep`
-/// (the same on every machine), else the world's real time.
+/// (the same on every machine), else the seconds handed to Frame(): a paused
+/// game, whose own clocks stand still, still reaches its limit.
 class FrameLoop {
  public:
   FrameLoop(pc::World& world, ScriptRunner* runner, double maxSeconds, bool fixedStep);
@@ -47,6 +48,7 @@ class FrameLoop {
   double maxSeconds_;
   int64_t maxFrames_ = 0;
   bool fixedStep_;
+  double drivenSeconds_ = 0;
   LoopResult result_;
 };
 

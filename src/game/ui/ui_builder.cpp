@@ -31,7 +31,7 @@ constexpr Color kGreen = Color::Hex(0x3DDC84);
 constexpr Color kInkPanel{0.05f, 0.06f, 0.12f, 0.72f};
 constexpr Color kWhiteLine{1, 1, 1, 0.9f};
 
-const Vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0}, kBottomLeft{0, 0}, kCenter{0.5f, 0.5f};
+const Vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0}, kBottomLeft{0, 0};
 
 struct Builder {
   pc::World& world;

@@ -10,7 +10,6 @@
 using namespace pc;
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
 
 struct TweenFixture : ::testing::Test {
   std::vector<std::string> events;

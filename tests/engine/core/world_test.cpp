@@ -220,6 +220,31 @@ TEST_F(WorldFixture, RealTimeCallsIgnoreTheTimeScale) {
   EXPECT_NEAR(game, 180, 1);  // 0.3 game seconds at a tenth of the speed: 3 real seconds
 }
 
+// A paused app stands still: frames run (Update, for a game that draws its
+// pause) but no game or real time passes, so physics, delayed calls and
+// routines wait; resumed, everything goes on from where it stood.
+TEST_F(WorldFixture, APausedAppStandsStillUntilItResumes) {
+  auto& r = world.CreateObject("r").AddComponent<Recorder>(&log, "r");
+  int game = 0, real = 0;
+  world.DelayedCall(0.1f, [&] { ++game; });
+  world.DelayedCall(0.1f, [&] { ++real; }, TimeMode::Real);
+  Frames(3);
+  const Time before = world.time();
+  const int fixedBefore = r.fixed, updatesBefore = r.updates;
+  world.NotifyPause(true);
+  EXPECT_TRUE(world.AppPaused());
+  Frames(30);
+  EXPECT_EQ(world.time().time, before.time);
+  EXPECT_EQ(world.time().realtime, before.realtime);
+  EXPECT_EQ(r.fixed, fixedBefore);
+  EXPECT_EQ(r.updates, updatesBefore + 30);
+  EXPECT_EQ(game + real, 0);
+  world.NotifyPause(false);
+  Frames(4);
+  EXPECT_EQ(game + real, 2) << "0.1 s in all: 3 frames before the pause, 4 after";
+  EXPECT_GT(r.fixed, fixedBefore);
+}
+
 // --- Routines ---
 
 namespace {
