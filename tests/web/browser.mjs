@@ -15,7 +15,7 @@ export async function launchChromium() {
   } catch {
     return { skip: 'no chromium on PATH (scripts/install-deps --web installs it)' };
   }
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
   // Chromium's sandbox refuses to run as root; anyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   try {

@@ -41,6 +41,10 @@ try {
   check(first.width === 540 && first.height === 960, `first frame drawn at ${first.width}x${first.height}`);
   await trace.event('screen', { name: 'HOME_PANEL' });
   await picture(page, 'home');
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display === 'none'),
+        'the loading bar is gone once the game runs');
+  const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  const audioBefore = await audioState();
 
   // START, then the three taps of a slap at the middle of the screen: the
   // one that starts the turn, the one that freezes the sideways sweep, the grade.
@@ -66,6 +70,9 @@ try {
   mark = trace.events.length;
   await tapUntil('meter', { phase: 'vertical' }, mark);
   const grade = await tapUntil('grade', {}, mark);
+  const audioAfter = await audioState();
+  check(audioBefore !== 'running' && audioAfter === 'running',
+        `sound waits for the first tap (audio ${audioBefore} before the taps, ${audioAfter} after)`);
   const slap = await trace.event('slap', { by: 'player' }, { from: mark });
   check(slap.hitType === grade.hitType, `the slap landed as graded (${slap.hitType}, ${slap.damage} damage)`);
   const saved = await trace.event('save', {}, { from: mark });
@@ -105,6 +112,16 @@ try {
     (same ? '' : `:\n  read    ${JSON.stringify(onDisk)}\n  written ${JSON.stringify(finalSave.record)}`));
   await picture(page, 'home_after_reload');
 
+  // Resizes: the canvas keeps to the page's height in portrait, drawn in device pixels.
+  await page.setViewportSize({ width: 720, height: 800 });
+  await page.waitForFunction(() => document.getElementById('canvas').height === 800, null, { timeout: 5000 }).catch(() => {});
+  const resized = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
+  });
+  check(resized.h === 800 && resized.cssW === 450 && resized.w === 450,
+        `a resized page gets a 9:16 canvas of its height (${resized.cssW}x${resized.cssH} CSS, ${resized.w}x${resized.h} pixels)`);
+
   const menu = await page.evaluate(() => {
     const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
     document.getElementById('canvas').dispatchEvent(e);
@@ -113,6 +130,20 @@ try {
   check(menu, 'no context menu on the canvas');
   const errors = [...before.lines, ...trace.lines].filter((l) => /pageerror|WebGL: INVALID|GL_INVALID|no buffer is bound/.test(l));
   check(errors.length === 0, `no page or WebGL errors${errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''}`);
+
+  // A phone: twice the pixels per CSS pixel, and a finger instead of a mouse.
+  const phone = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const touchPage = await phone.newPage();
+  const touchTrace = new ConsoleTrace(touchPage);
+  await touchPage.goto(url);
+  const hiDpi = await touchTrace.event('first_frame');
+  check(hiDpi.width === 720 && hiDpi.height === 1280, `at devicePixelRatio 2 the frame has the device's pixels (${hiDpi.width}x${hiDpi.height})`);
+  await touchTrace.event('screen', { name: 'HOME_PANEL' });
+  const startAt = await pagePoint(touchPage, 0, -420);
+  await touchPage.touchscreen.tap(startAt.x, startAt.y);
+  check(await touchTrace.event('screen', { name: 'GAME_PLAY_PANEL' }, { ms: 10000 }).then(() => true, () => false),
+        'a finger on START starts the match');
+  await phone.close();
 } catch (e) {
   console.log(`page test: FAILED: ${e.message}`);
   ++failures;
