@@ -137,9 +137,9 @@ class Run {
     const bool headless = options_.headless;
     // The desktop runs until the player quits unless told otherwise.
     maxSeconds_ = options_.maxSeconds.value_or(headless ? kDefaultMaxSeconds : 0);
-    loop_ = std::make_unique<FrameLoop>(*world_, runner_.get(), maxSeconds_, headless);
     if (!headless && InBrowserPage()) {
-      StartBrowserLoop(*world_, *loop_, [this](LoopResult result) { Finish(StatusOf(result)); });
+      pageLoop_ = std::make_unique<FrameLoop>(*world_, runner_.get(), maxSeconds_, /*fixedStep=*/false);
+      StartBrowserLoop(*world_, *pageLoop_, [this](LoopResult result) { Finish(StatusOf(result)); });
       return kRunsInPage;
     }
     try {
@@ -171,7 +171,7 @@ class Run {
   std::unique_ptr<StopSignals> stopSignals_;
   std::unique_ptr<pc::World> world_;
   std::unique_ptr<ScriptRunner> runner_;
-  std::unique_ptr<FrameLoop> loop_;
+  std::unique_ptr<FrameLoop> pageLoop_;  ///< the loop the page's frames drive
   double maxSeconds_ = 0;
   std::string assetsDir_;
 };
