@@ -41,6 +41,8 @@ check "the menu entry has an Exec line" test -n "$exec_line"
 if command -v xvfb-run >/dev/null; then
   cat >"$stage/launch.sh" <<LAUNCH
 export PATH="$prefix/bin:\$PATH" XDG_DATA_HOME="$stage/xdg-data" XDG_STATE_HOME="$stage/xdg-state"
+# In a sanitizer build: what SDL, D-Bus and the GL driver keep at exit is not ours.
+export ASAN_OPTIONS="\${ASAN_OPTIONS:-}:detect_leaks=0"
 # A launcher drops the field codes (%f, %u, ...); this entry has none.
 $exec_line --max-seconds 3 >"$stage/game.log" 2>&1
 echo "exit \$?" >>"$stage/game.log"
