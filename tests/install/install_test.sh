@@ -32,7 +32,7 @@ fi
 check "the manual page formats" sh -c "man -l '$prefix/share/man/man6/palmclash.6' 2>/dev/null | grep -q 'slapping duel' || groff -man -Tascii '$prefix/share/man/man6/palmclash.6' | grep -q 'slapping duel'"
 check "--version names the game and its version" sh -c "'$prefix/bin/palmclash' --version | grep -qx 'palmclash [0-9.]*'"
 check "the installed game reads its data from its own prefix" sh -c "
-  '$prefix/bin/palmclash' --headless --max-seconds 1 --data-dir '$stage/data' 2>&1 | grep -qx 'assets folder: $prefix/share/palmclash/assets'"
+  '$prefix/bin/palmclash' --headless --verbose --max-seconds 1 --data-dir '$stage/data' 2>&1 | grep -qx 'assets folder: $prefix/share/palmclash/assets'"
 
 # The menu entry: its Exec line, run as a launcher would (with the staged
 # bin/ first on PATH), opens the window under Xvfb and keeps running.
@@ -44,7 +44,7 @@ export PATH="$prefix/bin:\$PATH" XDG_DATA_HOME="$stage/xdg-data" XDG_STATE_HOME=
 # In a sanitizer build: what SDL, D-Bus and the GL driver keep at exit is not ours.
 export ASAN_OPTIONS="\${ASAN_OPTIONS:-}:detect_leaks=0"
 # A launcher drops the field codes (%f, %u, ...); this entry has none.
-$exec_line --max-seconds 3 >"$stage/game.log" 2>&1
+$exec_line --verbose --max-seconds 3 >"$stage/game.log" 2>&1
 echo "exit \$?" >>"$stage/game.log"
 LAUNCH
   check "the menu entry's Exec line starts the game under Xvfb" sh -c "
