@@ -80,7 +80,8 @@ try {
   const ko = await trace.wait((ev) => ev.ev === 'ko', { from: mark, ms: 30000, what: 'a knock-out' }).catch(() => null);
   if (ko) {
     // The thrown fighter in the air, then the ruler where it came down.
-    await page.waitForTimeout(700);
+    // (slow motion holds the throw for its first seconds)
+    await page.waitForTimeout(2500);
     await picture(page, 'knockout');
     if (await trace.event('distance', {}, { from: mark, ms: 30000 }).catch(() => null)) await picture(page, 'ruler');
   }
