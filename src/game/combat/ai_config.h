@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/match/game_manager.h"
+#include "game/shared/duel_types.h"
 
 namespace game {
 
@@ -36,7 +36,7 @@ struct AIStageConfig {
 struct Range {
   float lowerLimit = 0;
   float upperLimit = 0;
-  GameManager::HitType hitType = GameManager::HitType::GOOD;
+  HitType hitType = HitType::GOOD;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
+#include "game/match/game_manager.h"
 #include "game/shared/number_format.h"
 #include "game/shared/numeric.h"
 #include "platform/log.h"
@@ -13,7 +14,7 @@
 namespace game {
 
 // The member HitType() hides the enumeration's name inside the class.
-using Grade = GameManager::HitType;
+using Grade = game::HitType;
 
 AIManager::Settings AIManager::Load(const pc::DataNode& n) {
   Settings s;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/combat/ai_config.h"
-#include "game/match/game_manager.h"
 #include "platform/clock.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -43,9 +42,9 @@ class AIManager : public pc::Component {
   /// Plans how many slaps of each grade the opponent deals this fight.
   void ProcessOpponentStrenth(int32_t playerTotalHp, int32_t stage, int32_t round);
   /// Grade of the opponent's next slap, drawn with the game's seeded random service.
-  GameManager::HitType HitType();
+  game::HitType HitType();
   /// Same, with the given generator (tests drive the draw through it).
-  GameManager::HitType HitType(pc::Random& random);
+  game::HitType HitType(pc::Random& random);
   /// The slices the next draw would use, largest first, laid end to end.
   std::vector<Range> DrawRanges() const;
 
@@ -80,7 +79,7 @@ class AIManager : public pc::Component {
   float aiHealthLevel_ = 0;
   float aiPowerLevel_ = 0;
 
-  int32_t* CountOf(GameManager::HitType grade);
+  int32_t* CountOf(game::HitType grade);
 };
 
 }  // namespace game

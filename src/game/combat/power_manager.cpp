@@ -1,11 +1,10 @@
 #include "game/combat/power_manager.h"
 
 #include "game/combat/upgrade_price.h"
+#include "game/match/game_manager.h"
 #include "game/shared/numeric.h"
 
 namespace game {
-
-using HitType = GameManager::HitType;
 
 PowerManager::Settings PowerManager::Load(const pc::DataNode& n) {
   Settings s;

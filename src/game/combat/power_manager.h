@@ -4,7 +4,7 @@
 // configured values. The model variant comes from GameManager::SlapRework().
 #include <cstdint>
 
-#include "game/match/game_manager.h"
+#include "game/shared/duel_types.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 
@@ -45,15 +45,15 @@ class PowerManager : public pc::Component {
   int32_t NextUpgradeCoins(int32_t powerLevel) const;
 
   /// Multiplier of a player's slap of `grade`; 0 for anything but PERFECT, GREAT, GOOD.
-  float PlayerHitMultiplier(GameManager::HitType grade) const;
+  float PlayerHitMultiplier(HitType grade) const;
   /// Multiplier of an opponent's slap of `grade` (the Enemy... properties).
-  float EnemyHitMultiplier(GameManager::HitType grade) const;
+  float EnemyHitMultiplier(HitType grade) const;
 
   /// Damage of the player's slap. POWER_SLAP and ONE_SLAP take exactly the
   /// opponent's remaining health; NONE (and anything unknown) does nothing.
-  int32_t PlayerSlapDamage(GameManager::HitType grade, int32_t powerLevel, int32_t opponentHp) const;
+  int32_t PlayerSlapDamage(HitType grade, int32_t powerLevel, int32_t opponentHp) const;
   /// Damage of the opponent's slap at `aiPowerLevel`, halved by the helmet shield.
-  int32_t OpponentSlapDamage(GameManager::HitType grade, float aiPowerLevel, bool shieldOn) const;
+  int32_t OpponentSlapDamage(HitType grade, float aiPowerLevel, bool shieldOn) const;
 
   // --- Properties ---
   float PlayerOkayHitMultiplier() const { return s_.playerOkayHitMultiplier; }

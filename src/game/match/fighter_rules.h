@@ -5,14 +5,10 @@
 // the order of events and these read as tables.
 #include <cstdint>
 
-#include "game/match/game_manager.h"
+#include "game/shared/duel_types.h"
 #include "platform/math.h"
 
 namespace game::fighter_rules {
-
-using HitType = GameManager::HitType;
-using HitForce = GameManager::HitForce;
-using Result = GameManager::Result;
 
 /// Display units per metre of knock-out distance.
 constexpr int32_t DISTANCE_MULTIPLIER = 5;

@@ -15,6 +15,7 @@
 
 #include "game/progression/character_profile.h"
 #include "game/progression/player_data.h"
+#include "game/shared/duel_types.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/scene.h"
@@ -45,13 +46,13 @@ class SaveFile;
 
 class GameManager : public pc::Component {
  public:
-  // --- Shared enumerations (the numbers are stored and compared) ---
-  enum class HitType : int32_t { PERFECT = 0, GREAT = 1, GOOD = 2, NONE = 3, POWER_SLAP = 4, ONE_SLAP = 5 };
-  enum class HitForce : int32_t { LOW = 0, MEDIUM = 1, HIGH = 2, KILL = 3 };
-  enum class CameraView : int32_t { FRONT = 0, PLAYER = 1, OPPONENT = 2, WIN = 3, CHAMPIONSHIP = 4 };
-  enum class Result : int32_t { SUCCESS = 0, FAILED = 1, CHAMPIONSHIP = 2 };
-  enum class Mode : int32_t { NORMAL = 0, LINEAR_WITH_STREAK = 1, LINEAR_WITHOUT_STREAK = 2 };
-  enum class SocialMedia : int32_t { TWITTER = 0, INSTAGRAM = 1, FACEBOOK = 2, YOUTUBE = 3, BRIGHTFORK = 4 };
+  // --- Shared enumerations (game/shared/duel_types.h; the numbers are stored and compared) ---
+  using HitType = game::HitType;
+  using HitForce = game::HitForce;
+  using CameraView = game::CameraView;
+  using Result = game::Result;
+  using Mode = game::Mode;
+  using SocialMedia = game::SocialMedia;
 
   /// Where the game stands, from launch to the end of a round:
   ///   Splash             Init shows the splash          → the splash delay ends
@@ -235,8 +236,6 @@ class GameManager : public pc::Component {
 
   // --- Camera and slow motion ---
   pc::Routine SwitchCamera(CameraView cameraView, float delay);
-  /// "FRONT", "PLAYER", ... as the trace spells the views.
-  static const char* CameraViewName(CameraView view);
   void SlowMotionEnd() {}
 
   // --- Arena and themes ---

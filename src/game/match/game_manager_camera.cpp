@@ -3,6 +3,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/character.h"
 #include "game/presentation/camera_poses.h"
+#include "game/shared/duel_names.h"
 #include "game/ui/ui_manager.h"
 #include "platform/rendering.h"
 #include "platform/trace.h"
@@ -51,17 +52,6 @@ pc::Routine GameManager::SwitchCamera(CameraView cameraView, float delay) {
       if (Character* p = gm->player()) p->canHit = true;
     });
   }
-}
-
-const char* GameManager::CameraViewName(CameraView view) {
-  switch (view) {
-    case CameraView::FRONT: return "FRONT";
-    case CameraView::PLAYER: return "PLAYER";
-    case CameraView::OPPONENT: return "OPPONENT";
-    case CameraView::WIN: return "WIN";
-    case CameraView::CHAMPIONSHIP: return "CHAMPIONSHIP";
-  }
-  return "";
 }
 
 }  // namespace game

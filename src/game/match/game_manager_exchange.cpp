@@ -17,7 +17,7 @@
 #include "game/progression/level_manager.h"
 #include "game/meter/game_panel.h"
 #include "game/services/ad_manager.h"
-#include "game/shared/hit_names.h"
+#include "game/shared/duel_names.h"
 #include "game/shared/numeric.h"
 #include "game/ui/ui_manager.h"
 #include "platform/ui_canvas.h"
@@ -32,15 +32,6 @@ namespace {
 using HitType = GameManager::HitType;
 using HitForce = GameManager::HitForce;
 using Clip = game::AudioManager::ClipName;
-
-const char* ResultName(GameManager::Result r) {
-  switch (r) {
-    case GameManager::Result::SUCCESS: return "SUCCESS";
-    case GameManager::Result::FAILED: return "FAILED";
-    case GameManager::Result::CHAMPIONSHIP: return "CHAMPIONSHIP";
-  }
-  return "";
-}
 
 /// The slap sound of a grade; none for a miss or anything unknown.
 std::optional<Clip> SlapClip(HitType t) {

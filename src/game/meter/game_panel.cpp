@@ -7,7 +7,7 @@
 #include "game/meter/meter_rules.h"
 #include "game/presentation/haptic_manager.h"
 #include "game/progression/level_manager.h"
-#include "game/shared/hit_names.h"
+#include "game/shared/duel_names.h"
 #include "game/ui/ui_manager.h"
 #include "platform/clock.h"
 #include "platform/physics.h"

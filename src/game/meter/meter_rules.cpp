@@ -6,9 +6,6 @@
 
 namespace game::meter {
 
-using HitType = GameManager::HitType;
-using HitForce = GameManager::HitForce;
-
 float CrossHairSpeed(int32_t stageId, bool accelerated) {
   // Later championships sweep faster; the eased sweep gets a little more time
   // because it lingers at the ends.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/match/game_manager.h"
+#include "game/shared/duel_types.h"
 #include "platform/math.h"
 
 namespace game::meter {
@@ -47,8 +47,8 @@ struct SlapState {
 
 /// A graded slap on the head.
 struct Grade {
-  GameManager::HitType hitType = GameManager::HitType::GOOD;
-  GameManager::HitForce hitForce = GameManager::HitForce::MEDIUM;
+  HitType hitType = HitType::GOOD;
+  HitForce hitForce = HitForce::MEDIUM;
   bool slowMotion = false;
   float distance = 0;        ///< what the director gets (0 on the weakest row)
   bool showDistance = false; ///< whether the diagnostic distance label is written

@@ -2,11 +2,11 @@
 
 namespace game {
 
-std::optional<CameraPose> CameraPoseFor(GameManager::CameraView view) {
+std::optional<CameraPose> CameraPoseFor(CameraView view) {
   switch (view) {
-    case GameManager::CameraView::FRONT:
-    case GameManager::CameraView::OPPONENT: return kFrontCameraPose;
-    case GameManager::CameraView::PLAYER: return kPlayerCameraPose;
+    case CameraView::FRONT:
+    case CameraView::OPPONENT: return kFrontCameraPose;
+    case CameraView::PLAYER: return kPlayerCameraPose;
     default: return std::nullopt;
   }
 }

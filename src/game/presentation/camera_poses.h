@@ -2,7 +2,7 @@
 // Where the main camera stands for each view of the duel.
 #include <optional>
 
-#include "game/match/game_manager.h"
+#include "game/shared/duel_types.h"
 #include "platform/math.h"
 
 namespace game {
@@ -22,6 +22,6 @@ constexpr CameraPose kPlayerCameraPose{{-7.22f, 3.26f, -6.79f}, {16.771f, 46.316
 
 /// The pose a view moves the camera to; none for the celebration views,
 /// which leave the camera where it is.
-std::optional<CameraPose> CameraPoseFor(GameManager::CameraView view);
+std::optional<CameraPose> CameraPoseFor(CameraView view);
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // What each game mode changes. The progression itself (three rounds a
 // championship, the next arena after the third win) is the same in all of them;
 // the modes differ in how rounds are shown and paid.
-#include "game/match/game_manager.h"
+#include "game/shared/duel_types.h"
 
 namespace game {
 
@@ -23,16 +23,16 @@ struct GameModeRules {
 };
 
 /// The rules of `mode`; an unknown value reads as NORMAL.
-constexpr GameModeRules RulesOf(GameManager::Mode mode) {
+constexpr GameModeRules RulesOf(Mode mode) {
   switch (mode) {
-    case GameManager::Mode::LINEAR_WITH_STREAK:
+    case Mode::LINEAR_WITH_STREAK:
       return {.linearLabels = true,
               .championshipPresentation = false,
               .paysRoundsAtOnce = true,
               .showsWinStreak = true,
               .showsSummary = false,
               .interstitialOnlyAfterLoss = true};
-    case GameManager::Mode::LINEAR_WITHOUT_STREAK:
+    case Mode::LINEAR_WITHOUT_STREAK:
       return {.linearLabels = true,
               .championshipPresentation = false,
               .paysRoundsAtOnce = true,

@@ -6,9 +6,6 @@ namespace game {
 namespace {
 
 namespace fr = fighter_rules;
-using HitType = GameManager::HitType;
-using HitForce = GameManager::HitForce;
-using Result = GameManager::Result;
 
 TEST(FighterRules, PinWeightByForceWithUnknownAsLow) {
   struct Case { HitForce force; float weight; };

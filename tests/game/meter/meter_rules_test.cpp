@@ -7,9 +7,6 @@
 namespace game::meter {
 namespace {
 
-using HitType = GameManager::HitType;
-using HitForce = GameManager::HitForce;
-
 TEST(MeterSweep, SpeedByStageWithAndWithoutAcceleration) {
   struct Case {
     int32_t stage;
