@@ -87,10 +87,12 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
 
   pc::SceneObject& managers = world.CreateObject("Managers");
   auto& levelManager = managers.AddComponent<LevelManager>(std::move(stages));
-  auto& powerManager = managers.AddComponent<PowerManager>(power);
-  auto& healthManager = managers.AddComponent<HealthManager>(health);
-  auto& aiManager = managers.AddComponent<AIManager>(std::move(ai), powerManager, healthManager);
-  auto& offlineCoinsManager = managers.AddComponent<OfflineCoinsManager>(offlineCoins);
+  // The rules read the director's tuning, which it fills when it comes alive.
+  const Tuning& tuning = GameManager::Tuning();
+  auto& powerManager = managers.AddComponent<PowerManager>(power, tuning);
+  auto& healthManager = managers.AddComponent<HealthManager>(health, tuning);
+  auto& aiManager = managers.AddComponent<AIManager>(std::move(ai), powerManager, healthManager, tuning);
+  auto& offlineCoinsManager = managers.AddComponent<OfflineCoinsManager>(offlineCoins, tuning);
   // Kept across scene loads like the analytics wrappers; a second one goes away.
   world.CreateObject("AdManager").AddComponent<AdManager>(ads);
 

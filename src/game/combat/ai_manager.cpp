@@ -5,7 +5,6 @@
 
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
-#include "game/match/game_manager.h"
 #include "game/shared/number_format.h"
 #include "game/shared/numeric.h"
 #include "platform/log.h"
@@ -52,11 +51,12 @@ AIManager::Settings AIManager::Load(const pc::DataNode& n) {
   return s;
 }
 
-AIManager::AIManager(Settings settings, const PowerManager& power, const HealthManager& health)
-    : s_(std::move(settings)), power_(power), health_(health) {}
+AIManager::AIManager(Settings settings, const PowerManager& power, const HealthManager& health,
+                     const Tuning& tuning)
+    : s_(std::move(settings)), power_(power), health_(health), tuning_(tuning) {}
 
 void AIManager::Upgrade(int32_t stageId, int32_t round) {
-  if (GameManager::SlapRework() != 0) {
+  if (tuning_.slapRework != 0) {
     // In 64 bits: the stage number comes from the save file.
     float level = static_cast<float>(int64_t{stageId} * 3 + round);
     aiHealthLevel_ = level;

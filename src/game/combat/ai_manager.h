@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/combat/ai_config.h"
+#include "game/shared/tuning.h"
 #include "platform/clock.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -29,9 +30,10 @@ class AIManager : public pc::Component {
   /// 1 or 2, or when stage ids are not ascending.
   static Settings Load(const pc::DataNode& node);
 
-  /// The model reads the levels' slopes and the opponent's power from these;
-  /// both must outlive the manager (they are scene components beside it).
-  AIManager(Settings settings, const PowerManager& power, const HealthManager& health);
+  /// The model reads the levels' slopes and the opponent's power from these,
+  /// and the model variant from `tuning`; all must outlive the manager (they
+  /// are scene components beside it, and the director's tuning).
+  AIManager(Settings settings, const PowerManager& power, const HealthManager& health, const Tuning& tuning);
 
   void Init() {}
   /// The remote "stage_config" text arrives here; the scene's records stay.
@@ -70,6 +72,7 @@ class AIManager : public pc::Component {
   Settings s_;
   const PowerManager& power_;
   const HealthManager& health_;
+  const Tuning& tuning_;
   AIRoundConfig aiRoundConfig_;
   int32_t totalMissHits_ = 0;
   int32_t totalGoodHits_ = 0;

@@ -1,8 +1,7 @@
 #include "game/combat/health_manager.h"
 
-#include "game/combat/upgrade_price.h"
-#include "game/match/game_manager.h"
 #include "game/shared/numeric.h"
+#include "game/shared/upgrade_price.h"
 
 namespace game {
 
@@ -19,13 +18,13 @@ HealthManager::Settings HealthManager::Load(const pc::DataNode& n) {
 
 int32_t HealthManager::TotalHP(float level, bool enemy) const {
   // The player always uses levelupHp; only a rework opponent has its own slope.
-  float slope = (enemy && GameManager::SlapRework() >= 1) ? s_.enemyLevelUpHp : s_.levelupHp;
+  float slope = (enemy && tuning_.Rework()) ? s_.enemyLevelUpHp : s_.levelupHp;
   float hp = slope * level + static_cast<float>(s_.startHP);
   return TruncToInt(hp);
 }
 
 int32_t HealthManager::NextUpgradeCoins(int32_t level) const {
-  return UpgradePrice(s_.upgradeCost, s_.reworkUpgradeCost, level);
+  return UpgradePrice(tuning_, s_.upgradeCost, s_.reworkUpgradeCost, level);
 }
 
 }  // namespace game

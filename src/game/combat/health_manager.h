@@ -2,6 +2,7 @@
 // Full health and health-upgrade prices by level, for player and opponent.
 #include <cstdint>
 
+#include "game/shared/tuning.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 
@@ -19,8 +20,8 @@ class HealthManager : public pc::Component {
     int32_t minUpgradeByCoinsCount = 0;
   };
 
-  HealthManager() = default;
-  explicit HealthManager(Settings settings) : s_(settings) {}
+  /// `tuning` picks the model variant at every computation; it must outlive the manager.
+  HealthManager(Settings settings, const Tuning& tuning) : s_(settings), tuning_(tuning) {}
 
   /// Reads every key of health.json; throws pc::DataError naming a missing or mistyped key.
   static Settings Load(const pc::DataNode& node);
@@ -39,6 +40,7 @@ class HealthManager : public pc::Component {
 
  private:
   Settings s_;
+  const Tuning& tuning_;
 };
 
 }  // namespace game

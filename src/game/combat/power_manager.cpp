@@ -1,8 +1,7 @@
 #include "game/combat/power_manager.h"
 
-#include "game/combat/upgrade_price.h"
-#include "game/match/game_manager.h"
 #include "game/shared/numeric.h"
+#include "game/shared/upgrade_price.h"
 
 namespace game {
 
@@ -30,7 +29,7 @@ PowerManager::Settings PowerManager::Load(const pc::DataNode& n) {
 int32_t PowerManager::MaxPower(float level, bool enemy) const {
   // Product first, then the sum, all in float; cut once at the end. The rework
   // variant starts at 1; anything below counts as classic.
-  if (GameManager::SlapRework() < 1) {
+  if (!tuning_.Rework()) {
     float p = s_.levelupPower * level + static_cast<float>(s_.baseRewardCoins);
     return TruncToInt(p);
   }
@@ -40,20 +39,20 @@ int32_t PowerManager::MaxPower(float level, bool enemy) const {
 }
 
 int32_t PowerManager::NextUpgradeCoins(int32_t level) const {
-  return UpgradePrice(s_.upgradeCost, s_.reworkUpgradeCost, level);
+  return UpgradePrice(tuning_, s_.upgradeCost, s_.reworkUpgradeCost, level);
 }
 
 float PowerManager::EnemyOkayHitMultiplier() const {
-  return GameManager::SlapRework() == 2 ? s_.enemyOkayHitMultiplier : s_.playerOkayHitMultiplier;
+  return tuning_.OpponentOwnMultipliers() ? s_.enemyOkayHitMultiplier : s_.playerOkayHitMultiplier;
 }
 float PowerManager::EnemyGoodHitMultiplier() const {
-  return GameManager::SlapRework() == 2 ? s_.enemyGoodHitMultiplier : s_.playerGoodHitMultiplier;
+  return tuning_.OpponentOwnMultipliers() ? s_.enemyGoodHitMultiplier : s_.playerGoodHitMultiplier;
 }
 float PowerManager::EnemyGreatHitMultiplier() const {
-  return GameManager::SlapRework() == 2 ? s_.enemyGreatHitMultiplier : s_.playerGreatHitMultiplier;
+  return tuning_.OpponentOwnMultipliers() ? s_.enemyGreatHitMultiplier : s_.playerGreatHitMultiplier;
 }
 float PowerManager::EnemyPerfectHitMultiplier() const {
-  return GameManager::SlapRework() == 2 ? s_.enemyPerfectHitMultiplier : s_.playerPerfectHitMultiplier;
+  return tuning_.OpponentOwnMultipliers() ? s_.enemyPerfectHitMultiplier : s_.playerPerfectHitMultiplier;
 }
 
 float PowerManager::PlayerHitMultiplier(HitType grade) const {

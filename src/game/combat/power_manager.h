@@ -1,10 +1,11 @@
 #pragma once
 // Slap power, upgrade prices and grade multipliers. Every figure is computed
 // on demand from a level the caller passes in; the component keeps only its
-// configured values. The model variant comes from GameManager::SlapRework().
+// configured values and the tuning that picks the model variant.
 #include <cstdint>
 
 #include "game/shared/duel_types.h"
+#include "game/shared/tuning.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 
@@ -33,8 +34,9 @@ class PowerManager : public pc::Component {
     int32_t minUpgradeByCoinsCount = 0;
   };
 
-  PowerManager() = default;
-  explicit PowerManager(Settings settings) : s_(settings) {}
+  /// `tuning` picks the model variant at every computation; it must outlive
+  /// the manager (the director's tuning does).
+  PowerManager(Settings settings, const Tuning& tuning) : s_(settings), tuning_(tuning) {}
 
   /// Reads every key of power.json; throws pc::DataError naming a missing or mistyped key.
   static Settings Load(const pc::DataNode& node);
@@ -64,7 +66,7 @@ class PowerManager : public pc::Component {
   void SetPlayerGreatHitMultiplier(float v) { s_.playerGreatHitMultiplier = v; }
   float PlayerPerfectHitMultiplier() const { return s_.playerPerfectHitMultiplier; }
   void SetPlayerPerfectHitMultiplier(float v) { s_.playerPerfectHitMultiplier = v; }
-  // The opponent's own multipliers count only with SlapRework 2; writes always land on them.
+  // The opponent's own multipliers count only with variant 2; writes always land on them.
   float EnemyOkayHitMultiplier() const;
   void SetEnemyOkayHitMultiplier(float v) { s_.enemyOkayHitMultiplier = v; }
   float EnemyGoodHitMultiplier() const;
@@ -80,6 +82,7 @@ class PowerManager : public pc::Component {
 
  private:
   Settings s_;
+  const Tuning& tuning_;
 };
 
 }  // namespace game

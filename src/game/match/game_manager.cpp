@@ -21,13 +21,13 @@ namespace game {
 GameManager::GameManager() : GameManager(Scene{}, Settings{}) {}
 
 GameManager::GameManager(Scene scene, Settings settings)
-    : scene_(std::move(scene)),
-      myturn_(settings.myturn),
-      hitForce_(settings.hitForce),
-      slapRework_(settings.slapRework),
-      rewardupgradeTest_(settings.rewardupgradeTest),
-      gameMode_(settings.gameMode) {
-  if (!instance_) instance_ = this;
+    : scene_(std::move(scene)), myturn_(settings.myturn), hitForce_(settings.hitForce) {
+  if (instance_) return;
+  instance_ = this;
+  tuning_ = {.slapRework = settings.slapRework,
+             .rewardupgradeTest = settings.rewardupgradeTest,
+             .winStreak = 0,
+             .gameMode = settings.gameMode};
 }
 
 GameManager::~GameManager() {

@@ -16,6 +16,7 @@
 #include "game/progression/character_profile.h"
 #include "game/progression/player_data.h"
 #include "game/shared/duel_types.h"
+#include "game/shared/tuning.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/scene.h"
@@ -128,18 +129,21 @@ class GameManager : public pc::Component {
   static int32_t gameCount() { return gameCount_; }
   static void SetGameCount(int32_t v) { gameCount_ = v; }
 
-  // --- Tuning (class-wide properties through Instance; remote variables overwrite them) ---
-  // Without a director they read their construction values (0, NORMAL) and writes are dropped.
-  static int32_t SlapRework() { return instance_ ? instance_->slapRework_ : 0; }
-  static void SetSlapRework(int32_t v) { if (instance_) instance_->slapRework_ = v; }
-  static int32_t RewardupgradeTest() { return instance_ ? instance_->rewardupgradeTest_ : 0; }
-  static void SetRewardupgradeTest(int32_t v) { if (instance_) instance_->rewardupgradeTest_ = v; }
-  static int32_t WinStreak() { return instance_ ? instance_->winStreak_ : 0; }
-  static void SetWinStreak(int32_t v) { if (instance_) instance_->winStreak_ = v; }
+  // --- Tuning (class-wide; the director that becomes Instance sets the scene
+  // values, the remote variables overwrite them) ---
+  /// The one set of tuning; the rules that need it hold this reference.
+  static game::Tuning& Tuning() { return tuning_; }
+  static int32_t SlapRework() { return tuning_.slapRework; }
+  static void SetSlapRework(int32_t v) { tuning_.slapRework = v; }
+  static int32_t RewardupgradeTest() { return tuning_.rewardupgradeTest; }
+  static void SetRewardupgradeTest(int32_t v) { tuning_.rewardupgradeTest = v; }
+  static int32_t WinStreak() { return tuning_.winStreak; }
+  static void SetWinStreak(int32_t v) { tuning_.winStreak = v; }
+  static Mode GameMode() { return tuning_.gameMode; }
+  static void SetGameMode(Mode v) { tuning_.gameMode = v; }
+  /// The current win streak; not saved. Without a director it reads 0 and writes are dropped.
   static int32_t CurrentWinStreak() { return instance_ ? instance_->currentWinStreak_ : 0; }
   static void SetCurrentWinStreak(int32_t v) { if (instance_) instance_->currentWinStreak_ = v; }
-  static Mode GameMode() { return instance_ ? instance_->gameMode_ : Mode::NORMAL; }
-  static void SetGameMode(Mode v) { if (instance_) instance_->gameMode_ = v; }
 
   // --- Accessors ---
   game::LevelManager* LevelManager() const { return scene_.levelManager; }
@@ -273,6 +277,7 @@ class GameManager : public pc::Component {
   static inline GameManager* instance_ = nullptr;
   static inline game::PlayerData playerData_{};
   static inline int32_t gameCount_ = 0;
+  static inline game::Tuning tuning_{};
 
   Scene scene_;
   pc::Camera* mainCamera_ = nullptr;
@@ -291,12 +296,7 @@ class GameManager : public pc::Component {
   int32_t completedLevel_ = 0;
   pc::DelayedCallHandle opponentTurnCall_;
 
-  // --- Tuning ---
-  int32_t slapRework_ = 0;
-  int32_t rewardupgradeTest_ = 0;
-  int32_t winStreak_ = 0;
   int32_t currentWinStreak_ = 0;
-  Mode gameMode_ = Mode::NORMAL;
 
   // Start-up steps that need the renderer (game_manager_camera.cpp).
   void FindMainCamera();

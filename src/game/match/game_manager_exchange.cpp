@@ -18,7 +18,6 @@
 #include "game/meter/game_panel.h"
 #include "game/services/ad_manager.h"
 #include "game/shared/duel_names.h"
-#include "game/shared/numeric.h"
 #include "game/ui/ui_manager.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_controls.h"
@@ -209,7 +208,7 @@ void GameManager::KnockOutOpponent(Character& p, Character& o) {
   CalculateRoundPoints(hitType_, completedLevel_);
   scene_.levelManager->NextLevel();
   // The streak looks at the round before this one: result is not yet updated.
-  if (fighter_rules::WinStreakGrows(winStreak_, result_, playerData_.Tutorial())) ++currentWinStreak_;
+  if (fighter_rules::WinStreakGrows(tuning_.winStreak, result_, playerData_.Tutorial())) ++currentWinStreak_;
   if (playerData_.Tutorial()) playerData_.SetTutorial(false);
   Save();
   result_ = fighter_rules::WinResult(completedLevel_);
@@ -228,14 +227,13 @@ void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
 
   const HitType grade = scene_.aiManager->HitType();
   p.SetHpBeforeDeath(p.CurrentHp());
-  int32_t d = scene_.powerManager->OpponentSlapDamage(grade, scene_.aiManager->aiPowerLevel(), false);
+  const int32_t d = scene_.powerManager->OpponentSlapDamage(grade, scene_.aiManager->aiPowerLevel(), p.shieldOn);
   ShowCompliment(Compliment(grade));
   if (scene_.audioManager) scene_.audioManager->PlayClip(SlapClip(grade).value_or(Clip::SLAP_MISS));
   if (grade != HitType::PERFECT && grade != HitType::GREAT && grade != HitType::GOOD) {
     if (Head* head = p.Head()) head->EnableCollider(false);
     HapticManager::HapticFailure();
   }
-  if (p.shieldOn) d = TruncToInt(static_cast<float>(d) * 0.5f);
   p.SetCurrentHp(p.CurrentHp() - d);
   if (d >= 1) ShowDamage(d, false);
   TraceSlap("opponent", grade, hitForce_, d, p.CurrentHp());

@@ -1,7 +1,6 @@
 #include "game/progression/offline_coins_manager.h"
 
-#include "game/match/game_manager.h"
-#include "game/shared/numeric.h"
+#include "game/shared/upgrade_price.h"
 
 namespace game {
 
@@ -17,8 +16,7 @@ OfflineCoinsManager::Settings OfflineCoinsManager::Load(const pc::DataNode& n) {
 }
 
 int32_t OfflineCoinsManager::NextUpgradeCoins(int32_t level) const {
-  if (GameManager::SlapRework() <= 0) return TruncToInt(s_.upgradeCost * static_cast<float>(level));
-  return TruncToInt(s_.reworkUpgradeCost);
+  return UpgradePrice(tuning_, s_.upgradeCost, s_.reworkUpgradeCost, level);
 }
 
 float OfflineCoinsManager::IdleMinEarnCoins(int32_t level) const {

@@ -4,6 +4,7 @@
 // shown rate; the away-time payout joins with the idle-earnings popup.
 #include <cstdint>
 
+#include "game/shared/tuning.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 
@@ -21,13 +22,13 @@ class OfflineCoinsManager : public pc::Component {
     float reworkUpgradeCost = 0;   ///< rework model: flat price
   };
 
-  OfflineCoinsManager() = default;
-  explicit OfflineCoinsManager(Settings settings) : s_(settings) {}
+  /// `tuning` picks the price model at every computation; it must outlive the manager.
+  OfflineCoinsManager(Settings settings, const Tuning& tuning) : s_(settings), tuning_(tuning) {}
 
   /// Throws pc::DataError naming a missing or mistyped key.
   static Settings Load(const pc::DataNode& node);
 
-  /// Price of the upgrade that reaches `offlineLevel`.
+  /// Price of the upgrade that reaches `offlineLevel`: the upgrades' one price rule.
   int32_t NextUpgradeCoins(int32_t offlineLevel) const;
   /// The rate shown on the upgrade button at `offlineLevel`.
   float IdleMinEarnCoins(int32_t offlineLevel) const;
@@ -36,6 +37,7 @@ class OfflineCoinsManager : public pc::Component {
 
  private:
   Settings s_;
+  const Tuning& tuning_;
 };
 
 }  // namespace game

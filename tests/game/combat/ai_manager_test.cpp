@@ -7,14 +7,11 @@
 #include "game/combat/ai_manager.h"
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
-#include "game/match/game_manager.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 
 namespace game {
 namespace {
-
-using HitType = GameManager::HitType;
 
 // Plays back the unit values a test lays out; 0 once they run out.
 struct ScriptedRandom : pc::Random {
@@ -35,18 +32,19 @@ AIRoundConfig Round(int id, float mh, float goh, float grh, float ph) {
 AIStageConfig Stage(int id, std::vector<AIRoundConfig> rounds) { return {.id = id, .aiRoundConfigs = std::move(rounds)}; }
 
 struct OpponentModel : ::testing::Test {
-  GameManager director;
+  Tuning tuning;
   // Power 10 at every level, GOOD 1 and GREAT 1.5: the planning example's numbers.
   PowerManager power{PowerManager::Settings{.playerGoodHitMultiplier = 1,
                                             .playerGreatHitMultiplier = 1.5f,
                                             .playerPerfectHitMultiplier = 2,
                                             .baseRewardCoins = 10,
-                                            .levelupPower = 2}};
-  HealthManager health{HealthManager::Settings{.startHP = 100, .levelupHp = 10}};
+                                            .levelupPower = 2},
+                     tuning};
+  HealthManager health{HealthManager::Settings{.startHP = 100, .levelupHp = 10}, tuning};
   ScriptedRandom random;
 
   AIManager Make(std::vector<AIStageConfig> stages) {
-    return AIManager({.aiStageConfigs = std::move(stages)}, power, health);
+    return AIManager({.aiStageConfigs = std::move(stages)}, power, health, tuning);
   }
 };
 
@@ -137,14 +135,14 @@ TEST_F(OpponentModel, StageRecordsCoverStagesBelowTheirIdAndTheLastCoversTheRest
 
 TEST_F(OpponentModel, LevelsByVariant) {
   AIManager ai = Make({Stage(5, {Round(0, 0, 100, 0, 0)})});
-  GameManager::SetSlapRework(1);
+  tuning.slapRework = 1;
   ai.Upgrade(2, 1);
   EXPECT_EQ(ai.aiHealthLevel(), 7);
   EXPECT_EQ(ai.aiPowerLevel(), 7);
   ai.Upgrade(INT32_MAX, 2);  // a hand-edited save: no overflow, just a strong opponent
   EXPECT_FLOAT_EQ(ai.aiPowerLevel(), 3.0f * 2147483647.0f + 2);
 
-  GameManager::SetSlapRework(0);
+  tuning.slapRework = 0;
   ai.SetAIHpFactor(0);
   ai.SetAIPowerFactor(-3);
   ai.Upgrade(3, 2);  // the round does not matter in the classic model
@@ -160,8 +158,8 @@ TEST_F(OpponentModel, LevelsByVariant) {
 TEST_F(OpponentModel, CountsAreWorkedInSinglePrecision) {
   // The shipped stage-0 opener: 30 % of 100 health is 30.000002 in float, so a
   // 30-point GREAT plans two slaps where exact arithmetic would plan one.
-  PowerManager power20({.playerGoodHitMultiplier = 1, .playerGreatHitMultiplier = 1.5f, .baseRewardCoins = 20});
-  AIManager ai({.aiStageConfigs = {Stage(2, {Round(0, 40, 50, 10, 0)})}}, power20, health);
+  PowerManager power20({.playerGoodHitMultiplier = 1, .playerGreatHitMultiplier = 1.5f, .baseRewardCoins = 20}, tuning);
+  AIManager ai({.aiStageConfigs = {Stage(2, {Round(0, 40, 50, 10, 0)})}}, power20, health, tuning);
   ai.ProcessOpponentStrenth(100, 0, 0);
   EXPECT_EQ(ai.totalGoodHits(), 4);   // 70 at 20: 3.5
   EXPECT_EQ(ai.totalGreatHits(), 2);
@@ -169,8 +167,8 @@ TEST_F(OpponentModel, CountsAreWorkedInSinglePrecision) {
 
   // Grades tuned to zero power plan saturated counts; the total saturates
   // instead of overflowing.
-  PowerManager powerless({.baseRewardCoins = 20});
-  AIManager broken({.aiStageConfigs = {Stage(2, {Round(0, 0, 50, 50, 0)})}}, powerless, health);
+  PowerManager powerless({.baseRewardCoins = 20}, tuning);
+  AIManager broken({.aiStageConfigs = {Stage(2, {Round(0, 0, 50, 50, 0)})}}, powerless, health, tuning);
   broken.ProcessOpponentStrenth(100, 0, 0);
   EXPECT_EQ(broken.totalGoodHits(), INT32_MAX);
   EXPECT_EQ(broken.totalHits(), INT32_MAX);

@@ -2,12 +2,9 @@
 
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
-#include "game/match/game_manager.h"
 
 namespace game {
 namespace {
-
-using HitType = GameManager::HitType;
 
 // Distinct values everywhere, so a formula that reads the wrong field shows.
 PowerManager::Settings Power() {
@@ -33,10 +30,10 @@ HealthManager::Settings Health() {
 }
 
 struct CombatModel : ::testing::Test {
-  GameManager director;  // holds SlapRework
-  PowerManager power{Power()};
-  HealthManager health{Health()};
-  void Rework(int v) { GameManager::SetSlapRework(v); }
+  Tuning tuning;
+  PowerManager power{Power(), tuning};
+  HealthManager health{Health(), tuning};
+  void Rework(int v) { tuning.slapRework = v; }
 };
 
 TEST_F(CombatModel, PowerAndHealthByVariant) {
@@ -100,7 +97,7 @@ TEST_F(CombatModel, SlapDamage) {
   s.playerGreatHitMultiplier = 1.5f;
   s.playerPerfectHitMultiplier = 2.5f;
   s.playerGoodHitMultiplier = 1;
-  PowerManager seven(s);
+  PowerManager seven(s, tuning);
   Rework(0);
   // 7 × 1.5 = 10.5 → 10; the helmet halves the cut value: 5.
   EXPECT_EQ(seven.PlayerSlapDamage(HitType::GREAT, 0, 100), 10);
@@ -111,7 +108,7 @@ TEST_F(CombatModel, SlapDamage) {
   // 25 against the helmet: 12.
   s.playerPerfectHitMultiplier = 1;
   s.baseRewardCoins = 25;
-  EXPECT_EQ(PowerManager(s).OpponentSlapDamage(HitType::PERFECT, 0, true), 12);
+  EXPECT_EQ(PowerManager(s, tuning).OpponentSlapDamage(HitType::PERFECT, 0, true), 12);
   // Boosted slaps take whatever is left; a miss does nothing.
   for (int32_t left : {1, 37, 5000}) {
     EXPECT_EQ(seven.PlayerSlapDamage(HitType::POWER_SLAP, 0, left), left);
@@ -125,7 +122,7 @@ TEST_F(CombatModel, SlapDamage) {
 TEST_F(CombatModel, VariantSwitchTakesEffectAtTheNextComputation) {
   Rework(0);
   EXPECT_EQ(power.MaxPower(2, true), 26);
-  GameManager::SetSlapRework(1);  // as the remote "slap_rework" would, mid-fight
+  tuning.slapRework = 1;  // as the remote "slap_rework" would, mid-fight
   EXPECT_EQ(power.MaxPower(2, true), 33);
 }
 

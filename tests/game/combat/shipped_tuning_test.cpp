@@ -5,7 +5,6 @@
 #include "game/combat/ai_manager.h"
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
-#include "game/match/game_manager.h"
 #include "platform/storage.h"
 
 namespace game {
@@ -13,11 +12,10 @@ namespace {
 
 struct ShippedTuning : ::testing::Test {
   pc::SceneData data = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");
-  GameManager director;  // holds SlapRework
-  PowerManager power{PowerManager::Load(data.File("power"))};
-  HealthManager health{HealthManager::Load(data.File("health"))};
-  AIManager ai{AIManager::Load(data.File("ai")), power, health};
-  void TearDown() override { GameManager::SetSlapRework(0); }
+  Tuning tuning;
+  PowerManager power{PowerManager::Load(data.File("power")), tuning};
+  HealthManager health{HealthManager::Load(data.File("health")), tuning};
+  AIManager ai{AIManager::Load(data.File("ai")), power, health, tuning};
 
   struct Opponent {
     int32_t hp, power;
@@ -29,7 +27,7 @@ struct ShippedTuning : ::testing::Test {
 };
 
 TEST_F(ShippedTuning, ClassicModel) {
-  GameManager::SetSlapRework(0);
+  tuning.slapRework = 0;
   EXPECT_EQ(power.MaxPower(0, false), 20);
   EXPECT_EQ(health.TotalHP(0, false), 100);
   EXPECT_EQ(power.MaxPower(12, false), 56);
@@ -59,7 +57,7 @@ TEST_F(ShippedTuning, ClassicModel) {
 }
 
 TEST_F(ShippedTuning, ReworkModel) {
-  GameManager::SetSlapRework(1);
+  tuning.slapRework = 1;
   Opponent o = OpponentAt(10, 0);  // opponent level 30
   EXPECT_EQ(o.power, 65);
   EXPECT_EQ(o.hp, 220);
@@ -67,7 +65,7 @@ TEST_F(ShippedTuning, ReworkModel) {
   EXPECT_EQ(power.NextUpgradeCoins(9), 50);
   EXPECT_EQ(health.NextUpgradeCoins(9), 50);
   EXPECT_FLOAT_EQ(power.EnemyGreatHitMultiplier(), 1.5f);
-  GameManager::SetSlapRework(2);
+  tuning.slapRework = 2;
   EXPECT_FLOAT_EQ(power.EnemyGreatHitMultiplier(), 1.4f);
   EXPECT_FLOAT_EQ(power.EnemyPerfectHitMultiplier(), 1.8f);
 }
