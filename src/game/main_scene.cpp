@@ -110,6 +110,7 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
 
   // The canvas with the screen manager, every screen and the HUD.
   auto& uiManager = BuildGameUi(world, ui);
+  uiManager.Bind(GameManager::PlayerData(), tuning, levelManager);
   RegisterAutomation(uiManager);
   RegisterScreenAutomation(world, uiManager);
 

@@ -67,6 +67,31 @@ TEST(FightersDirector, PowerSlapKnocksOutAnyHealthAndWinningLevelTwoIsAChampions
   EXPECT_EQ(d.Events("ko").back()["completedLevel"], 2);
 }
 
+TEST(FightersDirector, AStageOfFourLevelsIsPlayedLevelByLevelAndWonAtItsLast) {
+  nlohmann::json levels = nlohmann::json::array();
+  for (int l = 0; l < 4; ++l) levels.push_back({{"id", l}, {"characterId", 5 + l}});
+  Duel d(1, {{"stages", {{"stages", {{{"id", 0}, {"levels", levels}}}}}}});
+  d.StartMatch();
+  const struct {
+    GameManager::Result result;
+    const char* nextLabel;  // the round label once the next fight is set up
+  } wins[] = {{GameManager::Result::SUCCESS, "ROUND 2"},
+              {GameManager::Result::SUCCESS, "ROUND 2"},  // level 2 of 4 is no championship
+              {GameManager::Result::SUCCESS, "FINAL ROUND"},
+              {GameManager::Result::CHAMPIONSHIP, "ROUND 1"}};
+  for (int level = 0; level < 4; ++level) {
+    SCOPED_TRACE(level);
+    ASSERT_EQ(d.gm().LevelManager()->currentLevel()->id, level);
+    d.opponent().SetCurrentHp(1);
+    PlayerSlapLands(d, HitType::GOOD);
+    EXPECT_EQ(d.gm().result(), wins[level].result);
+    EXPECT_EQ(GameManager::PlayerData().StageId(), level == 3 ? 1 : 0);
+    d.Run(0.5f);
+    d.gm().ResetPlayers(true, false);
+    EXPECT_EQ(d.gm().UIManager()->levelTxt.text, wins[level].nextLabel);
+  }
+}
+
 TEST(FightersDirector, PerfectKnockOutsInARowTurnOnPowerHitAndALandedSlapEndsIt) {
   Duel d;
   d.StartMatch();

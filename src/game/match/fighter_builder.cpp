@@ -431,6 +431,7 @@ void BuildDuelScene(pc::World& world, const pc::SceneData& sceneData, GameManage
     RegisterCharacterTemplates(*services.resources, *services.storage, scene.opponentProfiles,
                                assets + "/characters", controller);
   HapticManager::SetDevice(services.haptics);
+  HapticManager::SetRecord(&GameManager::PlayerData());
 
   BuildFloor(world);
   // Distances count from the opponent's feet.

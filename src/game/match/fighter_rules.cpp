@@ -46,7 +46,9 @@ bool IsBestHitDistance(int32_t hitDistance, int32_t bestHitDistance) {
   return hitDistance > kMinBestDistance && hitDistance > bestHitDistance;
 }
 
-Result WinResult(int32_t completedLevel) { return completedLevel < 2 ? Result::SUCCESS : Result::CHAMPIONSHIP; }
+Result WinResult(int32_t completedLevel, int32_t lastLevelId) {
+  return completedLevel < lastLevelId ? Result::SUCCESS : Result::CHAMPIONSHIP;
+}
 
 int32_t PerfectHitCountAfterKnockOut(int32_t perfectHitCount, HitType hitType) {
   return hitType == HitType::PERFECT ? perfectHitCount + 1 : 0;

@@ -50,8 +50,8 @@ bool IsBestHitDistance(int32_t hitDistance, int32_t bestHitDistance);
 
 /// A slap leaves the fighter knocked out at 0 health or below.
 constexpr bool IsKnockOut(int32_t hpAfter) { return hpAfter <= 0; }
-/// Outcome of a won level: SUCCESS for the first two levels, CHAMPIONSHIP after.
-Result WinResult(int32_t completedLevel);
+/// Outcome of a won level: CHAMPIONSHIP for the stage's last level, SUCCESS before it.
+Result WinResult(int32_t completedLevel, int32_t lastLevelId);
 /// perfectHitCount after a player's knock-out slap of `hitType`.
 int32_t PerfectHitCountAfterKnockOut(int32_t perfectHitCount, HitType hitType);
 /// Power-hit mode is on while at least two perfect knock-outs ran in a row.

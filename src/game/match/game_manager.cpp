@@ -112,12 +112,7 @@ void GameManager::StartGame() {
 
 void GameManager::ResetLevel() {
   playerData_.SetLevelId(0);
-  playerData_.SetRound1Bonus(0);
-  playerData_.SetRound2Bonus(0);
-  playerData_.SetRound3Bonus(0);
-  playerData_.SetRound1VictoryPoints(0);
-  playerData_.SetRound2VictoryPoints(0);
-  playerData_.SetRound3VictoryPoints(0);
+  round_points::ClearRounds(playerData_);
   game::LevelManager& levels = *scene_.levelManager;
   levels.SetCurrentLevel(game::LevelManager::FindLevelById(levels.currentStage(), 0));
   Save();

@@ -15,6 +15,7 @@
 
 #include "game/progression/character_profile.h"
 #include "game/progression/player_data.h"
+#include "game/progression/round_points.h"
 #include "game/shared/duel_types.h"
 #include "game/shared/tuning.h"
 #include "platform/math.h"
@@ -66,16 +67,16 @@ class GameManager : public pc::Component {
   enum class Phase : int32_t { Splash, Home, WaitingForFirstTap, Exchange, RoundWon, RoundLost, RoundEnd };
   static const char* PhaseName(Phase phase);
 
-  // --- Constants of the round points ---
-  static constexpr int32_t PERFECT_BONUS = 40;
-  static constexpr int32_t GREAT_BONUS = 30;
-  static constexpr int32_t OKAY_BONUS = 10;
-  static constexpr int32_t ROUND1_VICTORY_POINTS = 30;
-  static constexpr int32_t ROUND2_VICTORY_POINTS = 40;
-  static constexpr int32_t ROUND3_VICTORY_POINTS = 50;
-  static constexpr int32_t ROUND1_LOSER_POINTS = 10;
-  static constexpr int32_t ROUND2_LOSER_POINTS = 15;
-  static constexpr int32_t ROUND3_LOSER_POINTS = 20;
+  // --- Constants of the round points (game/progression/round_points.h) ---
+  static constexpr int32_t PERFECT_BONUS = round_points::PERFECT_BONUS;
+  static constexpr int32_t GREAT_BONUS = round_points::GREAT_BONUS;
+  static constexpr int32_t OKAY_BONUS = round_points::OKAY_BONUS;
+  static constexpr int32_t ROUND1_VICTORY_POINTS = round_points::ROUND1_VICTORY_POINTS;
+  static constexpr int32_t ROUND2_VICTORY_POINTS = round_points::ROUND2_VICTORY_POINTS;
+  static constexpr int32_t ROUND3_VICTORY_POINTS = round_points::ROUND3_VICTORY_POINTS;
+  static constexpr int32_t ROUND1_LOSER_POINTS = round_points::ROUND1_LOSER_POINTS;
+  static constexpr int32_t ROUND2_LOSER_POINTS = round_points::ROUND2_LOSER_POINTS;
+  static constexpr int32_t ROUND3_LOSER_POINTS = round_points::ROUND3_LOSER_POINTS;
 
   /// The scene's references. The scene owns them; they live as long as the director.
   struct Scene {
@@ -222,7 +223,7 @@ class GameManager : public pc::Component {
   /// The gift character with this id, or null.
   const game::CharacterProfile* FindCharacterPrefById(int32_t id) const;
 
-  // --- Round scoring ---
+  // --- Round scoring (on the record; the rules are round_points') ---
   void CalculateRoundPoints(HitType hitType, int32_t levelId);
   int32_t RoundTotalPoints(int32_t completedLevel) const;
   int32_t RoundVictoryPoints(int32_t completedLevel) const;
@@ -230,8 +231,6 @@ class GameManager : public pc::Component {
   int32_t RoundLoserPoints(int32_t failedLevel) const;
   /// "OKAY" for 10, "GREAT" for 30, "PERFECT" for 40, else empty.
   static std::string BonusType(int32_t points);
-  /// The knock-out bonus of a grade (POWER_SLAP and ONE_SLAP count as perfect).
-  static int32_t BonusOf(HitType hitType);
 
   // --- Knock-out distance and ruler ---
   void ShowFlyingDistance();

@@ -206,12 +206,12 @@ void GameManager::KnockOutOpponent(Character& p, Character& o) {
   const Level* level = scene_.levelManager->currentLevel();
   completedLevel_ = level ? level->id : 0;
   CalculateRoundPoints(hitType_, completedLevel_);
-  scene_.levelManager->NextLevel();
+  scene_.levelManager->NextLevel(playerData_);
   // The streak looks at the round before this one: result is not yet updated.
   if (fighter_rules::WinStreakGrows(tuning_.winStreak, result_, playerData_.Tutorial())) ++currentWinStreak_;
   if (playerData_.Tutorial()) playerData_.SetTutorial(false);
   Save();
-  result_ = fighter_rules::WinResult(completedLevel_);
+  result_ = fighter_rules::WinResult(completedLevel_, scene_.levelManager->LastLevelId());
   playerData_.SetPerfectHitCount(fighter_rules::PerfectHitCountAfterKnockOut(playerData_.PerfectHitCount(), hitType_));
   if (p.powerHit) p.powerHit = false;
   pc::TraceEvent("ko", [&] {

@@ -89,7 +89,7 @@ void GameManager::OpenRoundEnd() {
   scene_.uiManager->SwitchScreen(game::UIManager::Screen::LEVEL_COMPLETE_PANEL,
                                  ScreenData{{"completed_level", std::to_string(completedLevel_)}});
   Character* p = player();
-  if (completedLevel_ > 1) {
+  if (result_ == Result::CHAMPIONSHIP) {
     if (scene_.table) scene_.table->EnableTrophy(true);
     if (p) p->PlayAnimation(Character::CharacterAnimation::CHAMPIONSHIP);
   } else {

@@ -371,7 +371,7 @@ void GamePanel::GradeSlap() {
   const LevelManager* levels = gm->LevelManager();
   const Level* level = levels ? levels->currentLevel() : nullptr;
   perfectHitDistance_ =
-      meter::PerfectHitDistance(perfectHitDistance_, record.StageId(), level ? level->id : 0, p->attempts);
+      meter::PerfectHitDistance(perfectHitDistance_, record.StageId(), level && level->id == levels->LastLevelId(), p->attempts);
 
   const meter::Grade grade =
       meter::GradeHit(d, perfectHitDistance_, goodHitDistance_,

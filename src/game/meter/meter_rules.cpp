@@ -22,8 +22,8 @@ float SweetSpotRange(int32_t stageId, float capsuleRadius) {
   return c;
 }
 
-float PerfectHitDistance(float base, int32_t stageId, int32_t levelId, int32_t attempts) {
-  if (levelId <= 1) return base;
+float PerfectHitDistance(float base, int32_t stageId, bool lastLevel, int32_t attempts) {
+  if (!lastLevel) return base;
   const int32_t allowed = stageId < 10 ? 1 : stageId < 20 ? 2 : 3;
   return attempts > allowed ? base * 1.2f : base;
 }

@@ -29,9 +29,9 @@ inline constexpr float kGoodHitDistance = 40;
 inline constexpr float kMediumHitDistance = 100;
 
 /// The perfect threshold after the late-attempt help: in the last level of a
-/// stage (level id above 1) a player who keeps missing gets 20 % more room,
-/// sooner on early stages. `attempts` already counts the grading tap.
-float PerfectHitDistance(float base, int32_t stageId, int32_t levelId, int32_t attempts);
+/// stage a player who keeps missing gets 20 % more room, sooner on early
+/// stages. `attempts` already counts the grading tap.
+float PerfectHitDistance(float base, int32_t stageId, bool lastLevel, int32_t attempts);
 
 /// Distance between the sweet-spot marker and the crosshair: straight line
 /// when the spot varies, the vertical gap alone when it is fixed.

@@ -7,6 +7,8 @@ class Haptics;
 
 namespace game {
 
+class PlayerData;
+
 class HapticManager {
  public:
   HapticManager() = delete;
@@ -20,9 +22,13 @@ class HapticManager {
   /// The device pulses go to; the main scene sets it, null silences them.
   /// Not owned; it must outlive its use (the services table does).
   static void SetDevice(pc::Haptics* device) { device_ = device; }
+  /// The record whose `haptic` switch the pulses obey (the director's); null
+  /// silences them. Not owned; it must outlive its use.
+  static void SetRecord(const PlayerData* record) { record_ = record; }
 
  private:
   static inline pc::Haptics* device_ = nullptr;
+  static inline const PlayerData* record_ = nullptr;
 };
 
 }  // namespace game

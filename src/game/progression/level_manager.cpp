@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "game/match/game_manager.h"
-#include "game/progression/player_data.h"
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
 #include "game/services/analytics_social.h"
@@ -28,7 +26,7 @@ std::vector<Stage> LevelManager::Load(const pc::DataNode& node) {
       if (level.id != static_cast<int32_t>(k)) lv["id"].Fail("expected " + std::to_string(k));
       stage.levels.push_back(level);
     }
-    if (stage.levels.size() != 3) levels.Fail("a championship has exactly 3 levels");
+    if (stage.levels.empty()) levels.Fail("a championship needs at least one level");
     stages.push_back(std::move(stage));
   }
   if (stages.empty()) list.Fail("needs at least one stage");
@@ -48,12 +46,27 @@ const Level* LevelManager::FindLevelById(const Stage* stage, int32_t levelId) {
   return nullptr;
 }
 
-int32_t LevelManager::ContinuousLevelNumber(int32_t stageId, int32_t levelId) {
-  return SaturateToInt(int64_t{stageId} * 3 + levelId);
+int32_t LevelManager::ContinuousLevelNumber(int32_t stageId, int32_t levelId) const {
+  if (stages_.empty()) return levelId;
+  // Whole rounds of the table first, then the stages before this one in it;
+  // a negative stage number counts back the same way (floor division).
+  const int32_t inTable = WrapStageId(stageId);
+  const int64_t rounds = (int64_t{stageId} - inTable) / static_cast<int64_t>(stages_.size());
+  int64_t perRound = 0, before = 0;
+  for (size_t i = 0; i < stages_.size(); ++i) {
+    const auto levels = static_cast<int64_t>(stages_[i].levels.size());
+    perRound += levels;
+    if (static_cast<int32_t>(i) < inTable) before += levels;
+  }
+  return SaturateToInt(rounds * perRound + before + levelId);
 }
 
 int32_t LevelManager::TotalLevels() const {
   return currentStage_ ? static_cast<int32_t>(currentStage_->levels.size()) : 0;
+}
+
+int32_t LevelManager::LastLevelId() const {
+  return currentStage_ && !currentStage_->levels.empty() ? currentStage_->levels.back().id : -1;
 }
 
 int32_t LevelManager::WrapStageId(int32_t stageId) const {
@@ -68,7 +81,7 @@ void LevelManager::Init(int32_t stageId, int32_t levelId) {
   currentLevel_ = FindLevelById(currentStage_, levelId);
 }
 
-const Level* LevelManager::NextLevel() {
+const Level* LevelManager::NextLevel(PlayerData& record) {
   int32_t next = (currentLevel_ ? currentLevel_->id : -1) + 1;
   const Level* found = FindLevelById(currentStage_, next);
   if (found && next < TotalLevels()) {
@@ -77,7 +90,6 @@ const Level* LevelManager::NextLevel() {
   }
 
   // Championship complete.
-  game::PlayerData& record = GameManager::PlayerData();
   if (auto* progress = ProgressAnalytics::Instance()) progress->OnStageStart(record.StageId());
   int32_t s = SaturateToInt(int64_t{record.StageId()} + 1);
   record.SetStageId(s);

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "game/match/game_manager.h"
 #include "game/meter/game_panel.h"
 #include "game/presentation/haptic_manager.h"
 #include "game/progression/game_mode.h"
@@ -62,14 +61,24 @@ std::array<std::string, 4> UIManager::LoadRoundLabels(const pc::DataNode& node) 
 
 UIManager::UIManager(std::array<std::string, 4> labels) : roundLabels(std::move(labels)) {}
 
+void UIManager::Bind(const PlayerData& record, const Tuning& tuning, const LevelManager& levels) {
+  record_ = &record;
+  tuning_ = &tuning;
+  levels_ = &levels;
+}
+
+const PlayerData& UIManager::record() const {
+  static const PlayerData fresh;
+  return record_ ? *record_ : fresh;
+}
+
 void UIManager::Init() {
   screens = gameObject().GetComponentsInChildren<BaseScreen>(true);
   for (BaseScreen* s : screens) {
     s->Init();
     s->Hide(true);
   }
-  coinTxt.text = FormatNumber(GameManager::PlayerData().Coins(), "0000");
-  // The idle-earnings popup hides itself here once it exists.
+  coinTxt.text = FormatNumber(record().Coins(), "0000");
 
   coinsPool_.clear();
   pc::SceneObject* prefab = coinPrefab.Get();
@@ -125,26 +134,30 @@ void UIManager::LateUpdate() {
 
 // --- HUD ---
 
-void UIManager::UpdateCoins() { coinTxt.text = FormatNumber(GameManager::PlayerData().Coins(), "0000"); }
+void UIManager::UpdateCoins() { coinTxt.text = FormatNumber(record().Coins(), "0000"); }
 
 void UIManager::UpdateProgress(int32_t stageId, int32_t levelId) {
   coin.active = true;
-  const game::PlayerData& record = GameManager::PlayerData();
-  GameManager::Mode mode = GameManager::GameMode();
+  const bool tutorial = record().Tutorial();
+  const Mode mode = tuning_ ? tuning_->gameMode : Mode::NORMAL;
   if (RulesOf(mode).linearLabels) {
     // No 1 is added: the tutorial takes the first slot of the ladder.
-    levelTxt.text = record.Tutorial()
-                        ? std::string("TUTORIAL")
-                        : FormatPattern("LEVEL {0}", {LevelManager::ContinuousLevelNumber(stageId, levelId)});
+    const int32_t number = levels_ ? levels_->ContinuousLevelNumber(stageId, levelId) : levelId;
+    levelTxt.text = tutorial ? std::string("TUTORIAL") : FormatPattern("LEVEL {0}", {number});
     stageTxt.text.clear();
   } else {
-    if (levelId == 2)
+    // The final round's label goes to the stage's last level, however many it has;
+    // a level between round 2 and the last keeps the label it had.
+    const int32_t lastLevelId = levels_ ? levels_->LastLevelId() : -1;
+    if (levelId == 0 && tutorial)
+      levelTxt.text = roundLabels[0];
+    else if (levelId == lastLevelId)
       levelTxt.text = roundLabels[3];
+    else if (levelId == 0)
+      levelTxt.text = roundLabels[1];
     else if (levelId == 1)
       levelTxt.text = roundLabels[2];
-    else if (levelId == 0)
-      levelTxt.text = record.Tutorial() ? roundLabels[0] : roundLabels[1];
-    stageTxt.text = FormatPattern("CHAMPIONSHIP {0}", {stageId + 1});
+    stageTxt.text = FormatPattern("CHAMPIONSHIP {0}", {int64_t{stageId} + 1});
   }
   levelTxtBackground.active = true;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "game/progression/player_data.h"
+#include "game/shared/tuning.h"
 #include "game/ui/base_screen.h"
 #include "platform/math.h"
 #include "platform/scene.h"
@@ -33,6 +35,7 @@ class SettingsPopup;
 class GDPRPopup;
 class GamePanel;
 class PausePopup;
+class LevelManager;
 
 /// A HUD text label.
 struct HudText {
@@ -73,6 +76,12 @@ class UIManager : public pc::Component {
 
   explicit UIManager(std::array<std::string, 4> roundLabels = {});
 
+  /// What the HUD shows is read from these: the player record, the tuning (the
+  /// game mode) and the stage table. They must outlive the manager; the main
+  /// scene binds the director's and its own. Unbound, the HUD reads a fresh
+  /// record, the default tuning and no stage table.
+  void Bind(const PlayerData& record, const Tuning& tuning, const LevelManager& levels);
+
   // --- Screens ---
   /// Collects the screens below this object, hides them, writes the coin balance.
   void Init();
@@ -87,6 +96,8 @@ class UIManager : public pc::Component {
 
   // --- HUD ---
   void UpdateCoins();
+  /// The championship and round labels (NORMAL mode), or the continuous level
+  /// number (linear modes), for `levelId` of the current stage.
   void UpdateProgress(int32_t stageId, int32_t levelId);
   void UpdatePlayerProgress(int32_t currentHp, int32_t totalHp);
   void UpdateOpponentProgress(int32_t currentHp, int32_t totalHp);
@@ -179,6 +190,10 @@ class UIManager : public pc::Component {
   static inline bool crossPoromoVisible_ = false;
   static inline std::vector<pc::Ref<pc::SceneObject>> coinsPool_;
   std::optional<Screen> current_;
+  const PlayerData* record_ = nullptr;
+  const Tuning* tuning_ = nullptr;
+  const LevelManager* levels_ = nullptr;
+  const PlayerData& record() const;
 
   pc::Routine RunTo(int32_t score, int32_t target, float duration, pc::Ref<pc::Text> label, HudText* hud,
                     std::string format, std::string pattern, bool hapticOn);

@@ -55,9 +55,11 @@ TEST(FighterRules, KnockOutAndRoundOutcome) {
   EXPECT_TRUE(fr::IsKnockOut(0));
   EXPECT_TRUE(fr::IsKnockOut(-12));
   EXPECT_FALSE(fr::IsKnockOut(1));
-  EXPECT_EQ(fr::WinResult(0), Result::SUCCESS);
-  EXPECT_EQ(fr::WinResult(1), Result::SUCCESS);
-  EXPECT_EQ(fr::WinResult(2), Result::CHAMPIONSHIP);
+  // The stage's last level is the championship, however many levels it has.
+  struct Case { int32_t level, last; Result result; };
+  for (Case c : {Case{0, 2, Result::SUCCESS}, Case{1, 2, Result::SUCCESS}, Case{2, 2, Result::CHAMPIONSHIP},
+                 Case{2, 4, Result::SUCCESS}, Case{4, 4, Result::CHAMPIONSHIP}, Case{0, 0, Result::CHAMPIONSHIP}})
+    EXPECT_EQ(fr::WinResult(c.level, c.last), c.result) << c.level << " of " << c.last;
 }
 
 TEST(FighterRules, PerfectKnockOutsCountUpAndAnythingElseResets) {

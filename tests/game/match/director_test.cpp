@@ -225,41 +225,6 @@ TEST_F(Director, BadSceneDataNamesTheFileAndKey) {
   }
 }
 
-TEST(HudProgress, LabelsByModeAndTutorial) {
-  GameManager director;
-  UIManager hud({"TUTORIAL", "ROUND 1", "ROUND 2", "FINAL ROUND"});
-  PlayerData& record = GameManager::PlayerData();
-  const struct {
-    GameManager::Mode mode;
-    bool tutorial;
-    int stage, level;
-    const char* levelTxt;
-    const char* stageTxt;
-  } cases[] = {
-      {GameManager::Mode::NORMAL, true, 0, 0, "TUTORIAL", "CHAMPIONSHIP 1"},
-      {GameManager::Mode::NORMAL, false, 0, 0, "ROUND 1", "CHAMPIONSHIP 1"},
-      {GameManager::Mode::NORMAL, false, 2, 1, "ROUND 2", "CHAMPIONSHIP 3"},
-      {GameManager::Mode::NORMAL, true, 4, 2, "FINAL ROUND", "CHAMPIONSHIP 5"},
-      {GameManager::Mode::NORMAL, false, 4, 3, "FINAL ROUND", "CHAMPIONSHIP 5"},  // keeps the last label
-      {GameManager::Mode::LINEAR_WITH_STREAK, false, 2, 1, "LEVEL 7", ""},
-      {GameManager::Mode::LINEAR_WITHOUT_STREAK, true, 2, 1, "TUTORIAL", ""},
-      {GameManager::Mode::LINEAR_WITHOUT_STREAK, false, 0, 0, "LEVEL 0", ""},
-  };
-  for (const auto& c : cases) {
-    GameManager::SetGameMode(c.mode);
-    record.SetTutorial(c.tutorial);
-    hud.UpdateProgress(c.stage, c.level);
-    EXPECT_EQ(hud.levelTxt.text, c.levelTxt) << c.stage << "/" << c.level;
-    EXPECT_EQ(hud.stageTxt.text, c.stageTxt) << c.stage << "/" << c.level;
-  }
-  record = PlayerData{};
-  hud.UpdateOpponentProgress(37, 105);
-  EXPECT_EQ(hud.opponentHealthTxt.text, "37/105");
-  EXPECT_EQ(hud.oppProgressSlider.maxValue, 105);
-  hud.SetOppName("Duchess");
-  EXPECT_EQ(hud.oppProgressSlider.nameTxt.text, "DUCHESS");
-}
-
 TEST(SetLayerRecursively, ReachesInactiveChildren) {
   pc::Services services;
   pc::World world(services);

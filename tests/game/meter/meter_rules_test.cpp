@@ -30,15 +30,17 @@ TEST(MeterSweep, SweetSpotRangeClampsTheRadiusAndHalvesEarlyStages) {
 
 TEST(MeterGrade, LateAttemptHelpByStageBand) {
   struct Case {
-    int32_t stage, level, attempts;
+    int32_t stage;
+    bool lastLevel;
+    int32_t attempts;
     float expected;
   };
-  for (const Case& c : {Case{0, 2, 1, 30}, Case{0, 2, 2, 36}, Case{9, 2, 2, 36}, Case{10, 2, 2, 30},
-                        Case{10, 2, 3, 36}, Case{19, 2, 3, 36}, Case{20, 2, 3, 30}, Case{20, 2, 4, 36},
+  for (const Case& c : {Case{0, true, 1, 30}, Case{0, true, 2, 36}, Case{9, true, 2, 36}, Case{10, true, 2, 30},
+                        Case{10, true, 3, 36}, Case{19, true, 3, 36}, Case{20, true, 3, 30}, Case{20, true, 4, 36},
                         // Only the last level of a stage helps.
-                        Case{0, 1, 5, 30}, Case{0, 0, 5, 30}}) {
-    EXPECT_FLOAT_EQ(PerfectHitDistance(30, c.stage, c.level, c.attempts), c.expected)
-        << "stage " << c.stage << " level " << c.level << " attempts " << c.attempts;
+                        Case{0, false, 5, 30}}) {
+    EXPECT_FLOAT_EQ(PerfectHitDistance(30, c.stage, c.lastLevel, c.attempts), c.expected)
+        << "stage " << c.stage << " last level " << c.lastLevel << " attempts " << c.attempts;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "game/match/game_manager.h"
 #include "game/progression/level_manager.h"
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
@@ -21,6 +20,12 @@ struct CapturedEvents : pc::Analytics {
   }
 };
 
+/// The stage table a stages.json text gives.
+std::vector<Stage> LoadStages(const char* text) {
+  const pc::Json json = pc::Json::parse(text);
+  return LevelManager::Load(pc::DataNode(&json, "stages.json", ""));
+}
+
 std::vector<Stage> Table(int stages, int levelsPerStage = 3) {
   std::vector<Stage> out;
   for (int s = 0; s < stages; ++s) {
@@ -36,12 +41,11 @@ struct Progression : ::testing::Test {
   ProgressAnalytics progress{&sink};
   SocialAnalytics social{&sink};
   MarketingAnalytics marketing{&sink};
-  void SetUp() override { GameManager::PlayerData() = PlayerData{}; }
-  void TearDown() override { GameManager::PlayerData() = PlayerData{}; }
+  PlayerData record;
 
   // Start-up's selection: the stage wraps, the record keeps its number.
   void Select(LevelManager& lm, int stageId, int levelId) {
-    GameManager::PlayerData().SetStageId(stageId);
+    record.SetStageId(stageId);
     lm.SetCurrentStage(lm.FindStageById(lm.WrapStageId(stageId)));
     lm.SetCurrentLevel(LevelManager::FindLevelById(lm.currentStage(), levelId));
   }
@@ -52,7 +56,7 @@ TEST_F(Progression, LevelsAdvanceInsideAStage) {
   Select(lm, 0, 1);  // a record saved at level 1 resumes there
   ASSERT_NE(lm.currentLevel(), nullptr);
   EXPECT_EQ(lm.currentLevel()->characterId, 1);
-  EXPECT_EQ(lm.NextLevel()->id, 2);
+  EXPECT_EQ(lm.NextLevel(record)->id, 2);
   EXPECT_EQ(lm.currentStage()->id, 0);
   EXPECT_TRUE(sink.events.empty());
 }
@@ -60,8 +64,8 @@ TEST_F(Progression, LevelsAdvanceInsideAStage) {
 TEST_F(Progression, ChampionshipAdvancesTheStageAndReportsIt) {
   LevelManager lm(Table(3));
   Select(lm, 0, 2);
-  EXPECT_EQ(lm.NextLevel()->id, 0);
-  EXPECT_EQ(GameManager::PlayerData().StageId(), 1);
+  EXPECT_EQ(lm.NextLevel(record)->id, 0);
+  EXPECT_EQ(record.StageId(), 1);
   EXPECT_EQ(lm.currentStage()->id, 1);
   EXPECT_EQ(sink.events,
             (std::vector<std::string>{
@@ -72,8 +76,8 @@ TEST_F(Progression, ChampionshipAdvancesTheStageAndReportsIt) {
 TEST_F(Progression, StageNumbersKeepCountingPastTheTable) {
   LevelManager lm(Table(3));
   Select(lm, 2, 2);
-  lm.NextLevel();
-  EXPECT_EQ(GameManager::PlayerData().StageId(), 3);
+  lm.NextLevel(record);
+  EXPECT_EQ(record.StageId(), 3);
   EXPECT_EQ(lm.currentStage()->id, 0);
   EXPECT_EQ(lm.currentLevel()->id, 0);
   ASSERT_EQ(sink.events.size(), 3u);
@@ -84,26 +88,49 @@ TEST_F(Progression, StageNumbersKeepCountingPastTheTable) {
   // A record far past the table: stage 7 of 3 plays stage 1 and stays 7.
   Select(lm, 7, 0);
   EXPECT_EQ(lm.currentStage()->id, 1);
-  EXPECT_EQ(GameManager::PlayerData().StageId(), 7);
+  EXPECT_EQ(record.StageId(), 7);
 
   // A hand-edited save at the largest stage number neither overflows nor
   // wraps negative: the count stops there, the level number saturates.
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   Select(lm, kMax, 2);
-  lm.NextLevel();
-  EXPECT_EQ(GameManager::PlayerData().StageId(), kMax);
+  lm.NextLevel(record);
+  EXPECT_EQ(record.StageId(), kMax);
   EXPECT_EQ(lm.currentLevel()->id, 0);
-  EXPECT_EQ(LevelManager::ContinuousLevelNumber(kMax, 2), kMax);
-  EXPECT_EQ(LevelManager::ContinuousLevelNumber(kMax / 3, 1), kMax / 3 * 3 + 1);
+  EXPECT_EQ(lm.ContinuousLevelNumber(kMax, 2), kMax);
+  EXPECT_EQ(lm.ContinuousLevelNumber(kMax / 3, 1), kMax / 3 * 3 + 1);
+  EXPECT_EQ(lm.ContinuousLevelNumber(std::numeric_limits<int32_t>::min(), 0), std::numeric_limits<int32_t>::min());
 }
 
-TEST_F(Progression, LongerStagesStillAdvanceLevelByLevel) {
-  LevelManager lm(Table(2, 5));
+TEST_F(Progression, StagesOfAnyLengthAdvanceLevelByLevelToTheirLast) {
+  // Five levels, then one: the loader takes both, and only the last level ends a stage.
+  LevelManager lm(LoadStages(R"({"stages": [
+      {"id": 0, "levels": [{"id": 0, "characterId": 1}, {"id": 1, "characterId": 2}, {"id": 2, "characterId": 3},
+                           {"id": 3, "characterId": 4}, {"id": 4, "characterId": 5}]},
+      {"id": 1, "levels": [{"id": 0, "characterId": 6}]}]})"));
   Select(lm, 0, 2);
-  EXPECT_EQ(lm.NextLevel()->id, 3);
-  EXPECT_EQ(lm.NextLevel()->id, 4);
-  EXPECT_EQ(lm.NextLevel()->id, 0);
-  EXPECT_EQ(GameManager::PlayerData().StageId(), 1);
+  EXPECT_EQ(lm.LastLevelId(), 4);
+  EXPECT_EQ(lm.NextLevel(record)->id, 3);
+  EXPECT_EQ(lm.NextLevel(record)->id, 4);
+  EXPECT_EQ(record.StageId(), 0);
+  EXPECT_EQ(lm.NextLevel(record)->id, 0);
+  EXPECT_EQ(record.StageId(), 1);
+  EXPECT_EQ(lm.LastLevelId(), 0);
+  EXPECT_EQ(lm.NextLevel(record)->characterId, 1);  // a one-level stage is over at once
+  EXPECT_EQ(record.StageId(), 2);
+  // The linear modes count every level of the stages before: 5 + 1 a round of the table.
+  EXPECT_EQ(lm.ContinuousLevelNumber(0, 4), 4);
+  EXPECT_EQ(lm.ContinuousLevelNumber(1, 0), 5);
+  EXPECT_EQ(lm.ContinuousLevelNumber(2, 3), 9);
+  EXPECT_EQ(lm.ContinuousLevelNumber(-1, 0), -1);
+}
+
+TEST(StageTable, RefusesAStageWithoutLevelsOrWithIdsOutOfOrder) {
+  for (const char* text : {R"({"stages": [{"id": 0, "levels": []}]})",
+                           R"({"stages": [{"id": 0, "levels": [{"id": 1, "characterId": 1}]}]})",
+                           R"({"stages": [{"id": 1, "levels": [{"id": 0, "characterId": 1}]}]})", R"({"stages": []})"}) {
+    EXPECT_THROW(LoadStages(text), pc::DataError) << text;
+  }
 }
 
 TEST_F(Progression, LookupsReturnNoneForUnknownIds) {
@@ -113,7 +140,7 @@ TEST_F(Progression, LookupsReturnNoneForUnknownIds) {
   EXPECT_EQ(LevelManager::FindLevelById(lm.FindStageById(0), 3), nullptr);
   EXPECT_EQ(LevelManager::FindLevelById(nullptr, 0), nullptr);
   EXPECT_EQ(lm.WrapStageId(-1), 2);
-  EXPECT_EQ(LevelManager::ContinuousLevelNumber(2, 1), 7);
+  EXPECT_EQ(lm.ContinuousLevelNumber(2, 1), 7);
   lm.Init(1, 2);
   EXPECT_EQ(lm.currentLevel()->characterId, 12);
   lm.SetLevel(0);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/clocks.h"
-#include "game/match/game_manager.h"
+#include "game/progression/level_manager.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/ui_builder.h"
 #include "game/ui/image_button.h"
@@ -24,19 +24,20 @@ struct Hud : ::testing::Test {
   pc::Services services;
   std::unique_ptr<pc::World> world;
   UIManager* ui = nullptr;
+  PlayerData record;
+  Tuning tuning;
+  LevelManager levels;
 
   void SetUp() override {
     services.random = &random;
     world = std::make_unique<pc::World>(services);
     pc::SceneData data = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");
     ui = &BuildGameUi(*world, data.File("ui"));
-    GameManager::PlayerData().SetCoins(100);
+    record.SetCoins(100);
+    ui->Bind(record, tuning, levels);
     ui->Init();
   }
-  void TearDown() override {
-    world.reset();
-    GameManager::PlayerData() = PlayerData{};
-  }
+  void TearDown() override { world.reset(); }
   void Frame() { world->Step(1.0f / 60); }
   /// Every distinct text the coin counter showed over `seconds`.
   std::vector<std::string> WatchCoins(float seconds) {
@@ -174,6 +175,58 @@ TEST(HudLayout, SceneValuesOverrideDefaultsAndABadOneNamesItsKey) {
   } catch (const pc::DataError& e) {
     EXPECT_NE(std::string(e.what()).find("tapPromptY"), std::string::npos) << e.what();
   }
+}
+
+TEST(HudProgress, LabelsByModeTutorialAndTheStagesLastLevel) {
+  UIManager hud({"TUTORIAL", "ROUND 1", "ROUND 2", "FINAL ROUND"});
+  PlayerData record;
+  Tuning tuning;
+  auto table = [](std::vector<int> levelsPerStage) {
+    std::vector<Stage> stages;
+    for (size_t s = 0; s < levelsPerStage.size(); ++s) {
+      stages.push_back({.id = static_cast<int32_t>(s), .levels = {}});
+      for (int l = 0; l < levelsPerStage[s]; ++l) stages.back().levels.push_back({.id = l});
+    }
+    return stages;
+  };
+  LevelManager three(table({3, 3, 3, 3, 3})), uneven(table({5, 2}));
+  const struct {
+    LevelManager* levels;
+    Mode mode;
+    bool tutorial;
+    int stage, level;
+    const char* levelTxt;
+    const char* stageTxt;
+  } cases[] = {
+      {&three, Mode::NORMAL, true, 0, 0, "TUTORIAL", "CHAMPIONSHIP 1"},
+      {&three, Mode::NORMAL, false, 0, 0, "ROUND 1", "CHAMPIONSHIP 1"},
+      {&three, Mode::NORMAL, false, 2, 1, "ROUND 2", "CHAMPIONSHIP 3"},
+      {&three, Mode::NORMAL, true, 4, 2, "FINAL ROUND", "CHAMPIONSHIP 5"},
+      {&three, Mode::NORMAL, false, 4, 3, "FINAL ROUND", "CHAMPIONSHIP 5"},  // keeps the last label
+      // Longer and shorter stages: the final round is the stage's last level.
+      {&uneven, Mode::NORMAL, false, 0, 1, "ROUND 2", "CHAMPIONSHIP 1"},
+      {&uneven, Mode::NORMAL, false, 0, 2, "ROUND 2", "CHAMPIONSHIP 1"},  // between round 2 and the last: kept
+      {&uneven, Mode::NORMAL, false, 0, 4, "FINAL ROUND", "CHAMPIONSHIP 1"},
+      {&uneven, Mode::NORMAL, false, 1, 1, "FINAL ROUND", "CHAMPIONSHIP 2"},
+      {&three, Mode::LINEAR_WITH_STREAK, false, 2, 1, "LEVEL 7", ""},
+      {&three, Mode::LINEAR_WITHOUT_STREAK, true, 2, 1, "TUTORIAL", ""},
+      {&three, Mode::LINEAR_WITHOUT_STREAK, false, 0, 0, "LEVEL 0", ""},
+      {&uneven, Mode::LINEAR_WITH_STREAK, false, 3, 1, "LEVEL 13", ""},  // a round of the table (7), stage 0 (5), then 1
+  };
+  for (const auto& c : cases) {
+    hud.Bind(record, tuning, *c.levels);
+    c.levels->SetCurrentStage(c.levels->FindStageById(c.levels->WrapStageId(c.stage)));
+    tuning.gameMode = c.mode;
+    record.SetTutorial(c.tutorial);
+    hud.UpdateProgress(c.stage, c.level);
+    EXPECT_EQ(hud.levelTxt.text, c.levelTxt) << c.stage << "/" << c.level;
+    EXPECT_EQ(hud.stageTxt.text, c.stageTxt) << c.stage << "/" << c.level;
+  }
+  hud.UpdateOpponentProgress(37, 105);
+  EXPECT_EQ(hud.opponentHealthTxt.text, "37/105");
+  EXPECT_EQ(hud.oppProgressSlider.maxValue, 105);
+  hud.SetOppName("Duchess");
+  EXPECT_EQ(hud.oppProgressSlider.nameTxt.text, "DUCHESS");
 }
 
 }  // namespace
