@@ -34,7 +34,6 @@ void BM_WholeHeadlessRound(benchmark::State& state) {
     int64_t frames = 0;  // from the first tap
     auto step = [&] {
       world->Step(1.0f / 60.0f);
-      gm.ShowFlyingDistance();
       ++frames;
     };
     while (gm.UIManager()->CurrentScreen() != Screen::HOME_PANEL) world->Step(1.0f / 60.0f);
@@ -48,8 +47,8 @@ void BM_WholeHeadlessRound(benchmark::State& state) {
         for (int i = 0; i < 600 && gm.player() && !gm.player()->canHit; ++i) step();
         if (!gm.player() || !gm.player()->canHit) break;
         gm.player()->canHit = false;
-        gm.SetHitType(GameManager::HitType::PERFECT);
-        gm.Hit(GameManager::HitForce::KILL, 0, true);
+        gm.Hit(game::SlapGrade{.hitType = GameManager::HitType::PERFECT, .hitForce = GameManager::HitForce::KILL,
+                               .slowMotionOn = true});
       }
       for (int i = 0; i < 1200 && !(gm.player() && gm.player()->canHit) &&
                       gm.UIManager()->CurrentScreen() != Screen::LEVEL_COMPLETE_PANEL;

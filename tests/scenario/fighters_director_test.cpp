@@ -16,8 +16,8 @@ using game::Character;
 
 /// The player's slap of `grade` landing now.
 void PlayerSlapLands(Duel& d, HitType grade) {
-  d.gm().SetHitType(grade);
-  d.gm().Hit(GameManager::HitForce::KILL, 0, grade == HitType::PERFECT);
+  d.gm().Hit(game::SlapGrade{.hitType = grade, .hitForce = GameManager::HitForce::KILL,
+                              .slowMotionOn = grade == HitType::PERFECT});
   // The hand's contact, as the head reports it (and guards against a second one).
   d.opponent().Head()->hit = true;
   d.gm().OnHitHead();

@@ -62,8 +62,6 @@ class Duel {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
       world_->Step(1.0f / 60.0f);
-      // What the in-match screen does each frame.
-      if (GameManager::Instance()) gm().ShowFlyingDistance();
     }
     return done();
   }
@@ -86,7 +84,6 @@ class Duel {
     p.canHit = false;
     ++p.hitsCount;
     ++p.attempts;
-    gm().SetHitType(grade);
     if (grade == HitType::NONE) {
       gm().Miss();
       return;
@@ -94,7 +91,7 @@ class Duel {
     auto force = grade == HitType::GREAT ? GameManager::HitForce::HIGH
                  : grade == HitType::GOOD ? GameManager::HitForce::MEDIUM : GameManager::HitForce::KILL;
     bool perfect = grade == HitType::PERFECT || grade == HitType::POWER_SLAP || grade == HitType::ONE_SLAP;
-    gm().Hit(force, 0.1f, perfect);
+    gm().Hit(game::SlapGrade{.hitType = grade, .hitForce = force, .hitSpotDistance = 0.1f, .slowMotionOn = perfect});
   }
 
   /// Trace events named `ev`, in order.

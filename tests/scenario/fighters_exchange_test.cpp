@@ -97,13 +97,13 @@ TEST(FightersExchange, SlapsLandByContactTurnsPassAndAKnockOutEndsInTheRuler) {
 TEST(FightersExchange, PlayerKnockOutThrowsThePlayerBackAndOpensTheRoundEnd) {
   Duel d;
   d.StartMatch();
-  GameManager::PlayerData().SetPerfectHitCount(1);
   const int32_t levelBefore = d.gm().LevelManager()->currentLevel()->id;
   nlohmann::json ko;
   // The player keeps missing; one health point goes with the first slap that lands.
   for (int turn = 0; turn < 8 && ko.is_null(); ++turn) {
     d.player().SetCurrentHp(1);
     d.PlayerTurn(HitType::NONE);
+    GameManager::PlayerData().SetPerfectHitCount(1);  // the miss cleared it; the knock-out must leave it
     size_t slaps = d.Count("slap");
     if (!d.RunUntil(12, [&] { return d.Count("slap") > slaps || d.Count("ko") > 0; })) break;
     if (d.Count("ko") > 0) ko = d.Events("ko").back();

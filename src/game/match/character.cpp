@@ -1,8 +1,6 @@
 #include "game/match/character.h"
 
-#include "game/match/game_manager.h"
 #include "game/match/head.h"
-#include "game/presentation/audio_manager.h"
 #include "platform/clock.h"
 #include "platform/services.h"
 #include "platform/tween.h"
@@ -47,13 +45,12 @@ void Character::SetAnimation(int value) {
   if (pc::Animator* a = animator_.Get()) a->SetInteger("animation", value);
 }
 
-void Character::Celebrate(int animationValue, int cameraView) {
+void Character::Celebrate(int animationValue, CameraView view) {
   if (pc::Puppet* puppet = puppet_.Get()) puppet->SetKinematic(true);
-  pc::TweenLocalRotate(transform(), {0, 90, 0}, 0.3f).OnComplete([self = RefAs<Character>(), animationValue, cameraView] {
+  pc::TweenLocalRotate(transform(), {0, 90, 0}, 0.3f).OnComplete([self = RefAs<Character>(), animationValue, view] {
     Character* c = self.Get();
     if (!c) return;
-    if (GameManager* director = GameManager::Instance())
-      c->StartCoroutine(director->SwitchCamera(static_cast<GameManager::CameraView>(cameraView), 0));
+    c->onCelebrationFacing.Invoke(view);
     c->SetAnimation(animationValue);
   });
 }
@@ -68,12 +65,12 @@ void Character::PlayAnimation(CharacterAnimation animation) {
       break;
     case CharacterAnimation::BEND: SetAnimation(kBendAnimation); break;
     case CharacterAnimation::CHAMPIONSHIP:
-      Celebrate(kChampionshipAnimation, static_cast<int>(GameManager::CameraView::CHAMPIONSHIP));
+      Celebrate(kChampionshipAnimation, CameraView::CHAMPIONSHIP);
       break;
     case CharacterAnimation::WIN:
       if (isPlayer_) {
         int value = services().random->RangeInt(kFirstWinAnimation, kLastWinAnimation + 1);
-        Celebrate(value, static_cast<int>(GameManager::CameraView::WIN));
+        Celebrate(value, CameraView::WIN);
       } else if (pc::Puppet* puppet = puppet_.Get()) {
         puppet->SetKinematic(true);
       }
@@ -89,10 +86,7 @@ void Character::PowerHitMode(bool enable) {
       effect->gameObject().SetActive(true);
       effect->Play();
     }
-    if (GameManager* director = GameManager::Instance()) {
-      director->PlayContinousHaptic(1);
-      if (director->AudioManager()) director->AudioManager()->PlayEffects(AudioManager::ClipName::POWERUP);
-    }
+    onPowerUp.Invoke();
   } else {
     powerSlapOn = false;
     powerHit = false;
@@ -113,8 +107,7 @@ bool Character::IsAlive() const {
 }
 
 void Character::OnAnimationComplete() {
-  if (slapped) return;
-  if (GameManager* director = GameManager::Instance()) director->ResetPlayers(false, false);
+  if (!slapped) onSlapMissedHead.Invoke();
 }
 
 void Character::OnAnimationEvent(const pc::AnimationEvent& event) {
@@ -125,21 +118,25 @@ void Character::Update() {
   if (fly) Launch();
 }
 
+void Character::ThrowNextFrame(HitType grade, int32_t powerLevel) {
+  const fighter_rules::LaunchSpeeds speeds = fighter_rules::LaunchSpeedsFor(grade, {horizontalSpeed, verticalSpeed});
+  horizontalSpeed = speeds.horizontal;
+  verticalSpeed = speeds.vertical;
+  launchPowerLevel_ = powerLevel;
+  fly = true;
+}
+
 void Character::Launch() {
   pc::Puppet* puppet = puppet_.Get();
   pc::RigidBody* body = puppet ? puppet->RootBody() : nullptr;
-  GameManager* director = GameManager::Instance();
-  if (!body || !director) return;
-  fighter_rules::LaunchSpeeds speeds =
-      fighter_rules::LaunchSpeedsFor(director->hitType(), {horizontalSpeed, verticalSpeed});
-  horizontalSpeed = speeds.horizontal;
-  verticalSpeed = speeds.vertical;
+  if (!body) return;
+  const fighter_rules::LaunchSpeeds speeds{horizontalSpeed, verticalSpeed};
   pc::Vec3 impulse;
   if (isPlayer_) {
     impulse = fighter_rules::PlayerLaunchImpulse(speeds);
   } else {
     float sideways = services().random->Range(-0.3f, 0.3f);
-    impulse = fighter_rules::OpponentLaunchImpulse(speeds, GameManager::PlayerData().PowerLevel(), sideways);
+    impulse = fighter_rules::OpponentLaunchImpulse(speeds, launchPowerLevel_, sideways);
   }
   // The throw is the root's, but shared out by mass over every body of the
   // ragdoll, as a rigid body would take it: a limp body yanked by its hips

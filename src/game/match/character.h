@@ -2,12 +2,16 @@
 // One of the two fighters at the table: health and turn flags, animation
 // control, and the physical body (an active ragdoll following the animation)
 // that is thrown across the room at a knock-out. Lives on the template's
-// child "Player", beside the animator.
+// child "Player", beside the animator. What it cannot settle itself (the turn
+// passing, the camera, the power-up's haptic and sound) it raises as events
+// for whoever built it: the director.
 #include <cstdint>
 #include <string>
 
 #include "game/match/fighter_rules.h"
+#include "game/shared/duel_types.h"
 #include "platform/animation.h"
+#include "platform/event.h"
 #include "platform/math.h"
 #include "platform/puppet.h"
 #include "platform/ref.h"
@@ -54,6 +58,18 @@ class Character : public pc::Component, public pc::AnimationEventReceiver {
   void OnAnimationComplete();
   /// Gives every joint below `object` position-and-rotation projection.
   void GetChildRecursive(pc::SceneObject& object);
+  /// Knock-out: the fighter is thrown on the next frame, with the launch
+  /// speeds of `grade` (the player's latest slap, whoever is thrown) and, for
+  /// the opponent, harder with the player's `powerLevel`.
+  void ThrowNextFrame(HitType grade, int32_t powerLevel);
+
+  // --- What the fighter raises ---
+  /// The slap animation ended without the hand reaching the other head.
+  pc::Event<> onSlapMissedHead;
+  /// A celebration has turned the fighter to face the camera: time for `view`.
+  pc::Event<CameraView> onCelebrationFacing;
+  /// Power-hit mode came on: the continuous haptic and the power-up sound.
+  pc::Event<> onPowerUp;
 
   void OnAnimationEvent(const pc::AnimationEvent& event) override;
   void Update() override;
@@ -110,9 +126,11 @@ class Character : public pc::Component, public pc::AnimationEventReceiver {
   pc::Vec3 initialPosition_{};
   pc::Quat initialRotation_{};
 
+  int32_t launchPowerLevel_ = 0;
+
   void SetAnimation(int value);
-  /// Turns to face the camera for a celebration, then switches the camera.
-  void Celebrate(int animationValue, int cameraView);
+  /// Turns to face the camera for a celebration, then raises onCelebrationFacing.
+  void Celebrate(int animationValue, CameraView view);
   void Launch();
 };
 

@@ -122,6 +122,8 @@ class GameManager : public pc::Component {
   static GameManager* Instance() { return instance_; }
 
   void Awake() override;
+  /// Every frame: the knock-out throw's distance, while the head flies.
+  void Update() override;
 
   // --- Class-wide state ---
   /// The one player record. Load replaces it wholesale; every Part edits it in place.
@@ -167,8 +169,8 @@ class GameManager : public pc::Component {
   Phase phase() const { return phase_; }
   /// Moves to `phase` and emits the "phase" trace event {"name": "HOME"...}.
   void SetPhase(Phase phase);
+  /// Grade of the slap being resolved (the player's latest).
   HitType hitType() const { return hitType_; }
-  void SetHitType(HitType v) { hitType_ = v; }
   Result result() const { return result_; }
   void SetResult(Result v) { result_ = v; }
   HitForce hitForce() const { return hitForce_; }
@@ -204,7 +206,14 @@ class GameManager : public pc::Component {
 
   // --- Slap exchange ---
   void PlayBendAnimation();
+  /// The player's graded slap, in one piece: its grade becomes the one being
+  /// resolved, then as Hit(force, distance, slow motion).
+  void Hit(const SlapGrade& slap);
+  /// Plays the slap on the side whose turn it is. The opponent's turn ignores
+  /// the arguments: its slap lands with the force of the player's last one.
   void Hit(HitForce hitForce, float hitSpotDistance, bool slowMotionOn);
+  /// The player's tap missed the head: the grade is NONE, the perfect streak
+  /// ends, and 2 s later the turn passes.
   void Miss();
   void OnHitHead();
   void PlayOpponentHit();
@@ -233,6 +242,7 @@ class GameManager : public pc::Component {
   static std::string BonusType(int32_t points);
 
   // --- Knock-out distance and ruler ---
+  /// While the opponent's head flies: measures it and counts the HUD's distance up.
   void ShowFlyingDistance();
   void ShowRuler(pc::Vec3 hitPoint, int32_t distanceThrown);
   bool IsBestHitDistance(int32_t hitDistance) const;
@@ -304,6 +314,8 @@ class GameManager : public pc::Component {
   void StartCrossPromo();
   // The player's portrait once a player fighter exists (game_manager_fighters.cpp).
   void LoadPlayerPhoto();
+  /// Hears what a freshly built fighter and its head raise.
+  void ListenTo(game::Character& fighter);
 
   // The exchange's steps (game_manager_exchange.cpp, game_manager_ruler.cpp).
   void OnPlayerSlapLanded(game::Character& player, game::Character& opponent);

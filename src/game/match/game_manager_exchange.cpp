@@ -82,6 +82,11 @@ void GameManager::PlayBendAnimation() {
   }
 }
 
+void GameManager::Hit(const SlapGrade& slap) {
+  if (myturn_) hitType_ = slap.hitType;
+  Hit(slap.hitForce, slap.hitSpotDistance, slap.slowMotionOn);
+}
+
 void GameManager::Hit(HitForce hitForce, float hitSpotDistance, bool slowMotionOn) {
   if (!myturn_) {
     // The opponent's slap lands with the force of the player's last one.
@@ -96,6 +101,8 @@ void GameManager::Hit(HitForce hitForce, float hitSpotDistance, bool slowMotionO
 }
 
 void GameManager::Miss() {
+  hitType_ = HitType::NONE;
+  playerData_.SetPerfectHitCount(0);
   StartCoroutine(SwitchCamera(CameraView::FRONT, 0.6f));
   world().DelayedCall(2, [self = RefAs<GameManager>()] {
     if (GameManager* gm = self.Get()) gm->ResetPlayers(false, false);
@@ -170,20 +177,10 @@ void GameManager::OnPlayerSlapLanded(Character& p, Character& o) {
 }
 
 void GameManager::KnockOutOpponent(Character& p, Character& o) {
-  o.fly = true;
+  o.ThrowNextFrame(hitType_, playerData_.PowerLevel());
   Head* head = o.Head();
   if (head) head->SetFlying(true);
-  // The distance read-out fades in while the head flies.
-  game::UIManager& ui = *scene_.uiManager;
-  ui.distText.active = true;
-  ui.distText.Sync();
-  if (pc::Text* label = ui.distText.widget.Get())
-    if (auto* group = label->GetComponentInParent<pc::CanvasGroup>()) {
-      group->SetAlpha(0);
-      pc::TweenFade(*group, 1, 2);
-    }
-  ui.distImg.active = true;
-  ui.distImg.Sync();
+  scene_.uiManager->ShowDistanceReadOut();
 
   world().DelayedCall(0.25f, [self = RefAs<GameManager>()] {
     GameManager* gm = self.Get();
@@ -244,7 +241,7 @@ void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
     });
   } else {
     p.SetCurrentHp(0);
-    p.fly = true;
+    p.ThrowNextFrame(hitType_, playerData_.PowerLevel());
     result_ = Result::FAILED;
     p.Kill();
     o.PlayAnimation(Character::CharacterAnimation::WIN);

@@ -8,6 +8,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/head.h"
 #include "game/match/ruler.h"
+#include "game/presentation/audio_manager.h"
 #include "game/presentation/table.h"
 #include "game/progression/level_manager.h"
 #include "game/ui/ui_manager.h"
@@ -61,7 +62,7 @@ void GameManager::InitPlayer() {
   player_ = fighter->RefAs<Character>();
   fighter->SetIsPlayer(true);
   fighter->Init(PlayerMaxHealth(), power);
-  if (Head* head = fighter->Head()) head->onHeadHitEvent.AddListener([this] { OnHitHead(); });
+  ListenTo(*fighter);
   scene_.uiManager->SetPlayerName(fighter->CharacterName());
 }
 
@@ -99,11 +100,28 @@ void GameManager::InitOpponent() {
   if (!fighter) return;
   opponent_ = fighter->RefAs<Character>();
   fighter->Init(health, power);
-  if (Head* head = fighter->Head()) head->onHeadHitEvent.AddListener([this] { OnHitHead(); });
+  ListenTo(*fighter);
   scene_.uiManager->SetOppName(fighter->CharacterName());
   if (scene_.table) scene_.table->SetTablePosition(fighter->TablePosition());
   scene_.uiManager->LoadPhoto(true, player() ? player()->ID() : scene_.playerProfile.id);
   scene_.uiManager->LoadPhoto(false, fighter->ID());
+}
+
+void GameManager::ListenTo(Character& fighter) {
+  if (Head* head = fighter.Head()) {
+    head->onHeadHitEvent.AddListener([this] { OnHitHead(); });
+    head->onFloorTouched.AddListener([this] {
+      if (scene_.audioManager) scene_.audioManager->PlayClip(game::AudioManager::ClipName::SLAP_OKAY);
+    });
+    head->onLanded.AddListener([this](pc::Vec3 at, int32_t distanceThrown) { ShowRuler(at, distanceThrown); });
+  }
+  // A slap that never reached the other head still hands the turn on.
+  fighter.onSlapMissedHead.AddListener([this] { ResetPlayers(false, false); });
+  fighter.onCelebrationFacing.AddListener([this](CameraView view) { StartCoroutine(SwitchCamera(view, 0)); });
+  fighter.onPowerUp.AddListener([this] {
+    PlayContinousHaptic(1);
+    if (scene_.audioManager) scene_.audioManager->PlayEffects(game::AudioManager::ClipName::POWERUP);
+  });
 }
 
 void GameManager::LoadPlayerPhoto() {

@@ -9,7 +9,6 @@
 #include "game/presentation/haptic_manager.h"
 #include "game/presentation/smooth_follow2.h"
 #include "game/presentation/table.h"
-#include "game/shared/number_format.h"
 #include "game/ui/ui_manager.h"
 #include "platform/rendering.h"
 #include "platform/trace.h"
@@ -23,12 +22,14 @@ bool GameManager::IsBestHitDistance(int32_t hitDistance) const {
   return fighter_rules::IsBestHitDistance(hitDistance, playerData_.BestHitDistance());
 }
 
+void GameManager::Update() { ShowFlyingDistance(); }
+
 void GameManager::ShowFlyingDistance() {
   Character* o = opponent();
   Head* head = o ? o->Head() : nullptr;
   if (!head || !head->flying()) return;
-  scene_.uiManager->distText.text = FormatPattern("{0}", {head->FlyingDistance(StandPosition())});
-  scene_.uiManager->distText.Sync();
+  head->UpdateFlyingDistance(StandPosition());
+  scene_.uiManager->SetDistanceReadOut(head->FlyingDistance());
 }
 
 void GameManager::ShowRuler(pc::Vec3 hitPoint, int32_t distanceThrown) {
@@ -71,10 +72,8 @@ void GameManager::ShowMeasurement(int32_t distanceThrown, bool best) {
   pc::TweenLocalMoveY(rt, rt.LocalPosition().y - 0.5f, 0.3f).SetLoops(-1, pc::LoopType::Yoyo);
   if (scene_.smoothFollow2) scene_.smoothFollow2->SetTarget(nullptr);
   if (pc::Camera* cam = mainCamera_) pc::TweenLookAt(cam->transform(), rt.Position(), 0.3f);
-  scene_.uiManager->distText.text = FormatPattern("{0}", {distanceThrown});
-  scene_.uiManager->distText.Sync();
-  scene_.uiManager->distImg.active = false;
-  scene_.uiManager->distImg.Sync();
+  scene_.uiManager->SetDistanceReadOut(distanceThrown);
+  scene_.uiManager->HideDistanceImage();
   if (best) {
     playerData_.SetBestHitDistance(distanceThrown);
     Save();

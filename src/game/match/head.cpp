@@ -1,8 +1,6 @@
 #include "game/match/head.h"
 
 #include "game/match/fighter_rules.h"
-#include "game/match/game_manager.h"
-#include "game/presentation/audio_manager.h"
 #include "game/presentation/haptic_manager.h"
 #include "game/shared/numeric.h"
 
@@ -30,10 +28,11 @@ void Head::DestroyShield() {
   shieldEffectPS_ = nullptr;
 }
 
-int32_t Head::FlyingDistance(pc::Vec3 standPosition) {
+void Head::UpdateFlyingDistance(pc::Vec3 standPosition) {
   if (flying_) distanceThrown = fighter_rules::DisplayDistance(pc::Vec3::Distance(standPosition, transform().Position()));
-  return TruncToInt(distanceThrown);
 }
+
+int32_t Head::FlyingDistance() const { return TruncToInt(distanceThrown); }
 
 void Head::OnCollisionEnter(const pc::Collision& collision) {
   // Only the capsule takes a slap; the core inside it just holds the body together.
@@ -48,17 +47,15 @@ void Head::OnTriggerEnter(pc::Collider& other) {
   if (landed_ || !other.gameObject().CompareTag("Floor")) return;
   landed_ = true;
   EnableCollider(false);
-  GameManager* director = GameManager::Instance();
-  if (!playerHead_ && director) {
+  if (!playerHead_) {
     world().DelayedCall(0.5f, [self = RefAs<Head>()] {
       Head* head = self.Get();
-      GameManager* gm = GameManager::Instance();
-      if (!head || !gm) return;
+      if (!head) return;
       head->flying_ = false;
-      gm->ShowRuler(head->transform().Position(), TruncToInt(head->distanceThrown));
+      head->onLanded.Invoke(head->transform().Position(), head->FlyingDistance());
     });
   }
-  if (director && director->AudioManager()) director->AudioManager()->PlayClip(AudioManager::ClipName::SLAP_OKAY);
+  onFloorTouched.Invoke();
 }
 
 void Head::Update() {

@@ -2,9 +2,11 @@
 // A fighter's head: the target of the other fighter's hand and of the timing
 // meter's aim, and after a knock-out the thing whose flight is measured.
 // Lives on the head's physics body (its solid capsule takes the hand, a
-// trigger around it meets the floor).
+// trigger around it meets the floor). It raises what it meets; the director
+// listens.
 #include <cstdint>
 
+#include "platform/event.h"
 #include "platform/math.h"
 #include "platform/physics.h"
 #include "platform/ref.h"
@@ -28,6 +30,11 @@ class Head : public pc::Component, public pc::ContactHandler {
 
   /// Raised once, the first time a hand touches this head.
   pc::UiEvent<> onHeadHitEvent;
+  /// Raised once, when the head first comes down on the floor.
+  pc::Event<> onFloorTouched;
+  /// An opponent's head, 0.5 s after it came down: where it lies now and how
+  /// far it flew (display units, cut to an integer). Flying has stopped.
+  pc::Event<pc::Vec3, int32_t> onLanded;
   /// The head has been touched by a hand (guards the event).
   bool hit = false;
   /// Knock-out distance in display units, updated while flying.
@@ -45,9 +52,11 @@ class Head : public pc::Component, public pc::ContactHandler {
   void EnableCollider(bool enabled);
   /// Destroys the helmet effect's object, if any.
   void DestroyShield();
-  /// While flying: distance from `standPosition` to the head × 5, stored and
-  /// returned cut to an integer; otherwise the stored distance, cut.
-  int32_t FlyingDistance(pc::Vec3 standPosition);
+  /// While flying: stores the distance from `standPosition` to the head × 5
+  /// (the director calls it every frame); otherwise nothing.
+  void UpdateFlyingDistance(pc::Vec3 standPosition);
+  /// The stored knock-out distance, cut to an integer.
+  int32_t FlyingDistance() const;
 
   void OnCollisionEnter(const pc::Collision& collision) override;
   void OnTriggerEnter(pc::Collider& other) override;

@@ -307,7 +307,6 @@ void GamePanel::Update() {
       }
     }
   }
-  if (gm) gm->ShowFlyingDistance();
 }
 
 void GamePanel::StartVerticalSweep() {
@@ -354,13 +353,11 @@ void GamePanel::GradeSlap() {
   const PlayerData& record = GameManager::PlayerData();
 
   if (!onHead) {
-    gm->SetHitType(GameManager::HitType::NONE);
     StopCrossHair();
     pc::TraceEvent("grade", [&] {
       return pc::TraceFields{{"hitType", "NONE"}, {"hitForce", "LOW"}, {"d", -1}, {"slowMotion", false}};
     });
     gm->Miss();
-    GameManager::PlayerData().SetPerfectHitCount(0);
     MeterPhase("missed");
     return;
   }
@@ -382,14 +379,13 @@ void GamePanel::GradeSlap() {
     if (CrossHair* c = crossHair.Get()) c->SetInfo(grade.info, kInfoRed);
   ShowCompliment(grade.compliment);
   if (grade.showDistance && gm->UIManager()) gm->UIManager()->SetDistance(d);
-  gm->SetHitType(grade.hitType);
   pc::TraceEvent("grade", [&] {
-    return pc::TraceFields{{"hitType", HitTypeName(grade.hitType)},
-                           {"hitForce", HitForceName(grade.hitForce)},
+    return pc::TraceFields{{"hitType", HitTypeName(grade.slap.hitType)},
+                           {"hitForce", HitForceName(grade.slap.hitForce)},
                            {"d", d},
-                           {"slowMotion", grade.slowMotion}};
+                           {"slowMotion", grade.slap.slowMotionOn}};
   });
-  gm->Hit(grade.hitForce, grade.distance, grade.slowMotion);
+  gm->Hit(grade.slap);
   EnableCrossHair(false);
 }
 

@@ -43,29 +43,22 @@ Grade GradeHit(float d, float perfectHitDistance, float goodHitDistance, const S
                const std::string& firstNormalCompliment) {
   Grade g;
   if (d < perfectHitDistance || slap.powerHit || slap.oneSlap) {
-    g.hitType = slap.powerSlapOn ? HitType::POWER_SLAP : slap.oneSlap ? HitType::ONE_SLAP : HitType::PERFECT;
-    g.hitForce = HitForce::KILL;
-    g.slowMotion = true;
-    g.distance = d;
+    const HitType type = slap.powerSlapOn ? HitType::POWER_SLAP : slap.oneSlap ? HitType::ONE_SLAP : HitType::PERFECT;
+    g.slap = {.hitType = type, .hitForce = HitForce::KILL, .hitSpotDistance = d, .slowMotionOn = true};
     g.showDistance = true;
     g.compliment = "PERFECT!";
     g.info = "Perfect!";
   } else if (d < goodHitDistance) {
-    g.hitType = HitType::GREAT;
-    g.hitForce = HitForce::KILL;
-    g.distance = d;
+    g.slap = {.hitType = HitType::GREAT, .hitForce = HitForce::KILL, .hitSpotDistance = d};
     g.showDistance = true;
     g.compliment = "GREAT!";
   } else if (slap.hitsCount > 1) {
-    g.hitType = HitType::GOOD;
-    g.hitForce = HitForce::KILL;
-    g.distance = d;
+    g.slap = {.hitType = HitType::GOOD, .hitForce = HitForce::KILL, .hitSpotDistance = d};
     g.showDistance = true;
     g.compliment = "GOOD!";
   } else {
     // The very first slap of a fight that lands far off still lands, gently.
-    g.hitType = HitType::GOOD;
-    g.hitForce = HitForce::MEDIUM;
+    g.slap = {.hitType = HitType::GOOD, .hitForce = HitForce::MEDIUM};
     g.info = firstNormalCompliment;
     g.compliment = ToUpper(firstNormalCompliment);
   }

@@ -45,12 +45,9 @@ struct SlapState {
   int32_t hitsCount = 0;  ///< slap attempts of this fight, the grading one included
 };
 
-/// A graded slap on the head.
+/// A graded slap on the head: what the director gets, and what the screen shows.
 struct Grade {
-  HitType hitType = HitType::GOOD;
-  HitForce hitForce = HitForce::MEDIUM;
-  bool slowMotion = false;
-  float distance = 0;        ///< what the director gets (0 on the weakest row)
+  SlapGrade slap{.hitType = HitType::GOOD};  ///< the distance is 0 on the weakest row
   bool showDistance = false; ///< whether the diagnostic distance label is written
   std::string compliment;    ///< the big flash
   std::string info;          ///< the crosshair's own label; empty leaves it unchanged

@@ -209,6 +209,28 @@ void UIManager::LoadPhoto(bool player, int32_t id) {
 
 void UIManager::SetDistance(float dist) { distanceCheckTxt.text = FormatNumber(dist, ""); }
 
+void UIManager::ShowDistanceReadOut() {
+  distText.active = true;
+  distText.Sync();
+  if (pc::Text* label = distText.widget.Get())
+    if (auto* group = label->GetComponentInParent<pc::CanvasGroup>()) {
+      group->SetAlpha(0);
+      pc::TweenFade(*group, 1, 2);
+    }
+  distImg.active = true;
+  distImg.Sync();
+}
+
+void UIManager::SetDistanceReadOut(int32_t distance) {
+  distText.text = FormatPattern("{0}", {distance});
+  distText.Sync();
+}
+
+void UIManager::HideDistanceImage() {
+  distImg.active = false;
+  distImg.Sync();
+}
+
 // --- Coin flights ---
 
 pc::SceneObject* UIManager::TakeCoin() {

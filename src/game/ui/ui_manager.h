@@ -106,6 +106,12 @@ class UIManager : public pc::Component {
   void SetOppName(const std::string& name);
   void LoadPhoto(bool player, int32_t id);
   void SetDistance(float dist);
+  /// The knock-out's distance read-out: fades in over 2 s with its image.
+  void ShowDistanceReadOut();
+  /// The read-out's number ("{0}").
+  void SetDistanceReadOut(int32_t distance);
+  /// The ruler has the distance now: the read-out's image goes.
+  void HideDistanceImage();
 
   // --- Coin flights ---
   /// Coins fly from `screenPoint` (screen pixels) to the HUD icon while the

@@ -77,9 +77,9 @@ TEST(MeterGrade, TableOfGrades) {
   };
   for (const Case& c : cases) {
     const Grade g = GradeHit(c.d, 30, 40, c.slap, "OKAY!");
-    EXPECT_EQ(g.hitType, c.type) << c.what;
-    EXPECT_EQ(g.hitForce, c.force) << c.what;
-    EXPECT_EQ(g.slowMotion, c.slowMotion) << c.what;
+    EXPECT_EQ(g.slap.hitType, c.type) << c.what;
+    EXPECT_EQ(g.slap.hitForce, c.force) << c.what;
+    EXPECT_EQ(g.slap.slowMotionOn, c.slowMotion) << c.what;
     EXPECT_EQ(g.compliment, c.compliment) << c.what;
     EXPECT_EQ(g.info, c.info) << c.what;
   }
@@ -87,12 +87,12 @@ TEST(MeterGrade, TableOfGrades) {
 
 TEST(MeterGrade, TheWeakestRowHandsNoDistanceOnAndShowsTheSceneComplimentInCapitals) {
   const Grade g = GradeHit(80, 30, 40, {.hitsCount = 1}, "Nice try");
-  EXPECT_FLOAT_EQ(g.distance, 0);
+  EXPECT_FLOAT_EQ(g.slap.hitSpotDistance, 0);
   EXPECT_FALSE(g.showDistance);
   EXPECT_EQ(g.info, "Nice try");
   EXPECT_EQ(g.compliment, "NICE TRY");
   const Grade kill = GradeHit(35, 30, 40, {.hitsCount = 1}, "OKAY!");
-  EXPECT_FLOAT_EQ(kill.distance, 35);
+  EXPECT_FLOAT_EQ(kill.slap.hitSpotDistance, 35);
   EXPECT_TRUE(kill.showDistance);
 }
 
