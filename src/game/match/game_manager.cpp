@@ -89,6 +89,7 @@ void GameManager::Init() {
   LoadTheme(false);
   CreateParticleTexture();
   scene_.uiManager->Init();
+  for (BaseScreen* screen : scene_.uiManager->screens) screen->Attach(*this);
   scene_.aiManager->Init();
   scene_.uiManager->SwitchScreen(UIManager::Screen::SPLASH_PANEL);
   ShowParticleTexture();

@@ -18,6 +18,7 @@
 #include "game/progression/round_points.h"
 #include "game/shared/duel_types.h"
 #include "game/shared/tuning.h"
+#include "platform/event.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/scene.h"
@@ -111,6 +112,13 @@ class GameManager : public pc::Component {
     Mode gameMode = Mode::NORMAL;
   };
 
+  /// A landed slap, as the in-match screen shows it.
+  struct SlapLanded {
+    bool byPlayer = true;
+    HitType hitType = HitType::NONE;  ///< the opponent's as drawn when it landed
+    int32_t damage = 0;
+  };
+
   /// The first director becomes Instance(); start-up (Init) runs when its
   /// object comes alive (Awake).
   // (Two constructors: a nested struct with member initialisers cannot be a default argument.)
@@ -184,6 +192,20 @@ class GameManager : public pc::Component {
 
   /// Full health of the player: levelupHp × healthLevel + startHP, cut once.
   int32_t PlayerMaxHealth() const;
+
+  // --- What the in-match screen follows (it listens; the director does not drive its widgets) ---
+  /// The camera has arrived behind the player: the meter may sweep (the
+  /// player's canHit is set right after).
+  pc::Event<> onPlayerMayTap;
+  /// The turn went to the opponent: its slap comes OppTurnDelay later, unless
+  /// the helmet button holds it.
+  pc::Event<> onOpponentTurnPending;
+  /// The pending opponent turn begins.
+  pc::Event<> onOpponentTurnStarts;
+  /// A fresh fight (true) or the one-slap reward (false) waits for the round's first tap.
+  pc::Event<bool> onFirstTapAwaited;
+  /// A slap reached the other head.
+  pc::Event<const SlapLanded&> onSlapLanded;
 
   // --- Start-up and rounds ---
   void Init();
@@ -327,12 +349,6 @@ class GameManager : public pc::Component {
   void ShowMeasurement(int32_t distanceThrown, bool best);
   /// End of the ruler sequence: the round end screen and the celebration.
   void OpenRoundEnd();
-  // The in-match screen's widgets the exchange drives.
-  void EnableCrossHair(bool enable);
-  void ShowBoostButtons(bool powerSlap, bool shield);
-  void ResetUI(bool hardReset);
-  void ShowCompliment(const char* text);
-  void ShowDamage(int32_t damage, bool opponent);
   /// Seconds between the hand-over and the opponent's slap.
   float OppTurnDelay() const;
 };

@@ -48,7 +48,7 @@ pc::Routine GameManager::SwitchCamera(CameraView cameraView, float delay) {
     turn.OnComplete([self = RefAs<GameManager>()] {
       GameManager* gm = self.Get();
       if (!gm) return;
-      gm->EnableCrossHair(true);
+      gm->onPlayerMayTap.Invoke();
       if (Character* p = gm->player()) p->canHit = true;
     });
   }

@@ -15,13 +15,9 @@
 #include "game/presentation/smooth_follow2.h"
 #include "game/presentation/table.h"
 #include "game/progression/level_manager.h"
-#include "game/meter/game_panel.h"
 #include "game/services/ad_manager.h"
 #include "game/shared/duel_names.h"
 #include "game/ui/ui_manager.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_text.h"
 #include "platform/trace.h"
 
 namespace game {
@@ -41,16 +37,6 @@ std::optional<Clip> SlapClip(HitType t) {
     case HitType::GREAT: return Clip::SLAP_GREAT;
     case HitType::GOOD: return Clip::SLAP_OKAY;
     default: return std::nullopt;
-  }
-}
-
-/// What the in-match screen shows when the opponent's slap lands.
-const char* Compliment(HitType t) {
-  switch (t) {
-    case HitType::PERFECT: return "PERFECT!";
-    case HitType::GREAT: return "GREAT!";
-    case HitType::GOOD: return "GOOD!";
-    default: return "MISS!";
   }
 }
 
@@ -171,7 +157,7 @@ void GameManager::OnPlayerSlapLanded(Character& p, Character& o) {
   } else {
     KnockOutOpponent(p, o);
   }
-  if (d >= 1) ShowDamage(d, true);
+  onSlapLanded.Invoke({.byPlayer = true, .hitType = hitType_, .damage = d});
   Save();
   RefreshGameProgress(scene_.aiManager->aiHealthLevel());
 }
@@ -225,14 +211,13 @@ void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
   const HitType grade = scene_.aiManager->HitType();
   p.SetHpBeforeDeath(p.CurrentHp());
   const int32_t d = scene_.powerManager->OpponentSlapDamage(grade, scene_.aiManager->aiPowerLevel(), p.shieldOn);
-  ShowCompliment(Compliment(grade));
   if (scene_.audioManager) scene_.audioManager->PlayClip(SlapClip(grade).value_or(Clip::SLAP_MISS));
   if (grade != HitType::PERFECT && grade != HitType::GREAT && grade != HitType::GOOD) {
     if (Head* head = p.Head()) head->EnableCollider(false);
     HapticManager::HapticFailure();
   }
   p.SetCurrentHp(p.CurrentHp() - d);
-  if (d >= 1) ShowDamage(d, false);
+  onSlapLanded.Invoke({.byPlayer = false, .hitType = grade, .damage = d});
   TraceSlap("opponent", grade, hitForce_, d, p.CurrentHp());
 
   if (!fighter_rules::IsKnockOut(p.CurrentHp())) {
@@ -267,20 +252,19 @@ void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
 
 void GameManager::HandOverTurn(bool hardReset, bool oneSlapReward) {
   if (myturn_) {
-    EnableCrossHair(false);
-    ShowBoostButtons(false, true);
+    onOpponentTurnPending.Invoke();
     myturn_ = false;
     opponentTurnCall_.Kill();
     opponentTurnCall_ = world().DelayedCall(OppTurnDelay(), [self = RefAs<GameManager>()] {
       GameManager* gm = self.Get();
       if (!gm) return;
-      gm->ShowBoostButtons(false, false);
+      gm->onOpponentTurnStarts.Invoke();
       gm->PlayOpponentHit();
     });
   } else {
     myturn_ = true;
     if (hardReset || oneSlapReward) {
-      ResetUI(hardReset);
+      onFirstTapAwaited.Invoke(hardReset);
       SetPhase(Phase::WaitingForFirstTap);
     } else {
       PlayBendAnimation();
@@ -293,38 +277,6 @@ void GameManager::HandOverTurn(bool hardReset, bool oneSlapReward) {
 }  // namespace game
 
 namespace game {
-
-// --- The in-match screen's side of the exchange ---
-
-namespace {
-GamePanel* Panel(const GameManager& gm) { return gm.UIManager() ? gm.UIManager()->FindGamePlayPanel() : nullptr; }
-void ShowButton(pc::Button* button, bool show) {
-  if (button) button->gameObject().SetActive(show);
-}
-}  // namespace
-
-void GameManager::EnableCrossHair(bool enable) {
-  if (GamePanel* panel = Panel(*this)) panel->EnableCrossHair(enable);
-}
-
-void GameManager::ShowBoostButtons(bool powerSlap, bool shield) {
-  if (GamePanel* panel = Panel(*this)) {
-    ShowButton(panel->PowerSlapButton(), powerSlap);
-    ShowButton(panel->ShieldButton(), shield);
-  }
-}
-
-void GameManager::ResetUI(bool hardReset) {
-  if (GamePanel* panel = Panel(*this)) panel->ResetUI(hardReset);
-}
-
-void GameManager::ShowCompliment(const char* text) {
-  if (GamePanel* panel = Panel(*this)) panel->ShowCompliment(text);
-}
-
-void GameManager::ShowDamage(int32_t damage, bool opponent) {
-  if (GamePanel* panel = Panel(*this)) panel->ShowPowerRewardCoins(damage, opponent);
-}
 
 float GameManager::OppTurnDelay() const {
   // Tuned remotely through the ad service; its default until that exists.

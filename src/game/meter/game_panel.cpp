@@ -9,6 +9,7 @@
 #include "game/progression/level_manager.h"
 #include "game/shared/duel_names.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/util.h"
 #include "platform/clock.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -20,10 +21,6 @@ namespace game {
 namespace {
 
 constexpr pc::Color kInfoRed = pc::Color::Hex(0xFF3B30);
-
-void SetActive(const pc::Ref<pc::Button>& b, bool on) {
-  if (pc::Button* button = b.Get()) button->gameObject().SetActive(on);
-}
 
 void MeterPhase(const char* phase) {
   pc::TraceEvent("meter", [&] { return pc::TraceFields{{"phase", phase}}; });
@@ -39,7 +36,7 @@ pc::RectTransform* GamePanel::CrossHairRect() const {
 }
 
 pc::RectTransform* GamePanel::RootRect() const {
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   if (gm && gm->UIManager())
     if (auto* r = gm->UIManager()->GetComponent<pc::RectTransform>()) return r;
   return GetComponent<pc::RectTransform>();
@@ -87,6 +84,42 @@ bool GamePanel::ReadyForTap() const {
 
 // --- Screen ---
 
+void GamePanel::Attach(GameManager& gm) {
+  BaseScreen::Attach(gm);
+  pc::Ref<GamePanel> self = RefAs<GamePanel>();
+  gm.onPlayerMayTap.AddListener([self] {
+    if (GamePanel* p = self.Get()) p->EnableCrossHair(true);
+  });
+  gm.onOpponentTurnPending.AddListener([self] {
+    if (GamePanel* p = self.Get()) p->OnOpponentTurnPending();
+  });
+  gm.onOpponentTurnStarts.AddListener([self] {
+    if (GamePanel* p = self.Get()) p->OnOpponentTurnStarts();
+  });
+  gm.onFirstTapAwaited.AddListener([self](bool freshFight) {
+    if (GamePanel* p = self.Get()) p->ResetUI(freshFight);
+  });
+  gm.onSlapLanded.AddListener([self](const GameManager::SlapLanded& slap) {
+    if (GamePanel* p = self.Get()) p->OnSlapLanded(slap);
+  });
+}
+
+void GamePanel::OnOpponentTurnPending() {
+  EnableCrossHair(false);
+  Util::ShowButton(powerSlapBtn, false);
+  Util::ShowButton(shieldBtn, true);
+}
+
+void GamePanel::OnOpponentTurnStarts() {
+  Util::ShowButton(powerSlapBtn, false);
+  Util::ShowButton(shieldBtn, false);
+}
+
+void GamePanel::OnSlapLanded(const GameManager::SlapLanded& slap) {
+  if (!slap.byPlayer) ShowCompliment(meter::OpponentCompliment(slap.hitType));
+  if (slap.damage >= 1) ShowPowerRewardCoins(slap.damage, slap.byPlayer);
+}
+
 void GamePanel::Init() {
   BaseScreen::Init();
   if (CrossHair* c = crossHair.Get()) {
@@ -105,7 +138,7 @@ void GamePanel::Show(const std::optional<ScreenData>& optionalData) {
   BaseScreen::Show(optionalData);
   ShowCompliment("");
   tapCount_ = 0;
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   if (gm && gm->UIManager() && !GameManager::PlayerData().PlayerConsent()) gm->UIManager()->gdprBanner.active = true;
   if (pc::Text* t = tapTxt.Get()) t->SetText("TAP TO SLAP");
   for (const pc::Ref<pc::Button>* b : {&healthRewardBtn, &powerRewardBtn, &offlineRewardBtn})
@@ -149,10 +182,10 @@ void GamePanel::EnableCrossHair(bool enable) {
     MeterPhase("hidden");
     return;
   }
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   Character* player = gm ? gm->player() : nullptr;
   Character* opponent = gm ? gm->opponent() : nullptr;
-  if (player && !player->powerSlapOn) SetActive(powerSlapBtn, true);
+  if (player && !player->powerSlapOn) Util::ShowButton(powerSlapBtn, true);
   if (pc::Text* t = tapTxt.Get()) t->SetText("TAP");
 
   const PlayerData& record = GameManager::PlayerData();
@@ -246,8 +279,8 @@ void GamePanel::ResetUI(bool enablePowerUp) {
   tapCount_ = 0;
   if (pc::Text* t = tapTxt.Get()) t->SetText("TAP TO SLAP");
   EnableTapTxt(true, true, false);
-  SetActive(powerSlapBtn, true);
-  SetActive(shieldBtn, false);
+  Util::ShowButton(powerSlapBtn, true);
+  Util::ShowButton(shieldBtn, false);
   if (!enablePowerUp) UIManager::SetCrossPoromoVisible(false);
 }
 
@@ -261,13 +294,13 @@ void GamePanel::ShowCompliment(const std::string& compliment) {
 }
 
 void GamePanel::OnClickHit() {
-  if (GameManager* gm = GameManager::Instance()) gm->Hit(GameManager::HitForce::MEDIUM, 0, false);
+  if (GameManager* gm = director()) gm->Hit(GameManager::HitForce::MEDIUM, 0, false);
 }
 
 // --- Taps ---
 
 void GamePanel::Update() {
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   if (world().input().PointerWentDown() && gm) {
     UIManager* ui = gm->UIManager();
     pc::SceneObject* over = ui ? ui->GetObjectOverUIElement() : nullptr;
@@ -281,11 +314,11 @@ void GamePanel::Update() {
     }
     if (!onControl && !(record.Tutorial() && !promptShown)) {
       ++tapCount_;
-      SetActive(powerSlapBtn, false);
+      Util::ShowButton(powerSlapBtn, false);
       if (tapCount_ == 1) {
         HapticManager::HaptickHeavy();
         if (tap) tap->SetText("");
-        SetActive(shieldBtn, false);
+        Util::ShowButton(shieldBtn, false);
         EnablePowerUp(false);
         if (gm->MyTurn())
           gm->PlayBendAnimation();
@@ -321,7 +354,7 @@ void GamePanel::StartVerticalSweep() {
       if (GamePanel* p = self.Get()) p->EnableTapTxt(true, false, true);
     });
   } else {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = director();
     Character* o = gm ? gm->opponent() : nullptr;
     Head* head = o ? o->Head() : nullptr;
     const pc::Vec3 h = head ? head->transform().Position() : pc::Vec3{};
@@ -334,7 +367,7 @@ void GamePanel::StartVerticalSweep() {
 }
 
 void GamePanel::GradeSlap() {
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   Character* p = gm ? gm->player() : nullptr;
   if (!p) return;
   p->canHit = false;

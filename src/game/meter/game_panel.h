@@ -31,6 +31,8 @@ class GamePanel : public BaseScreen {
   GamePanel();
 
   // --- Screen ---
+  /// Also starts following the director's turns and landed slaps.
+  void Attach(GameManager& director) override;
   void Init() override;
   void Show(const std::optional<ScreenData>& optionalData) override;
   void Update() override;
@@ -116,6 +118,10 @@ class GamePanel : public BaseScreen {
   bool wired_ = false;
 
   void WireButtons();
+  // What the screen does as the director's exchange goes on.
+  void OnOpponentTurnPending();
+  void OnOpponentTurnStarts();
+  void OnSlapLanded(const GameManager::SlapLanded& slap);
   void StartVerticalSweep();
   void GradeSlap();
   /// A sweep leg of the crosshair's x or y to `to` over `seconds`.

@@ -28,8 +28,7 @@ struct Upgrade {
 };
 
 /// Level and next price of upgrade `index` (1 health, 2 power, 3 idle earnings).
-Upgrade UpgradeOf(int32_t index) {
-  GameManager* gm = GameManager::Instance();
+Upgrade UpgradeOf(const GameManager* gm, int32_t index) {
   const PlayerData& record = GameManager::PlayerData();
   if (!gm) return {};
   switch (index) {
@@ -117,9 +116,9 @@ void GamePanel::RefreshAllUpgrades() {
 }
 
 void GamePanel::RefreshButtonsUI(pc::Button* button, int32_t index, pc::Button* rewardBtn, pc::Text* nextUpgradeTxt) {
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   const PlayerData& record = GameManager::PlayerData();
-  const Upgrade u = UpgradeOf(index);
+  const Upgrade u = UpgradeOf(gm, index);
   UIManager* ui = gm ? gm->UIManager() : nullptr;
   if (nextUpgradeTxt && gm) {
     if (index == 3 && gm->OfflineCoinsManager()) {
@@ -149,7 +148,7 @@ void GamePanel::RefreshButtonsUI(pc::Button* button, int32_t index, pc::Button* 
 }
 
 bool GamePanel::CanShowReward() const {
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   if (!gm) return false;
   return meter::CanShowReward(GameManager::PlayerData().SkillsUpgradeByCoinsCount(),
                               gm->HealthManager() ? gm->HealthManager()->MinUpgradeByCoinsCount() : 0,
@@ -176,10 +175,10 @@ void GamePanel::OnClickOfflineCoins() { BuyUpgrade(3); }
 
 void GamePanel::BuyUpgrade(int32_t index) {
   HapticManager::HaptickHeavy();
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   if (!gm) return;
   PlayerData& record = GameManager::PlayerData();
-  const Upgrade u = UpgradeOf(index);
+  const Upgrade u = UpgradeOf(gm, index);
   pc::Button* button = CoinButton(index);
   if (record.Coins() >= u.price) {
     if (button) {
@@ -238,7 +237,7 @@ void GamePanel::OnClickPowerSlapReward() {
 
 void GamePanel::OnClickHelmetReward() {
   HapticManager::HaptickHeavy();
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   if (!gm || !gm->PauseOpponentHit()) return;
   AdManager* ads = AdManager::Instance();
   pc::Ref<GamePanel> self = RefAs<GamePanel>();
@@ -265,7 +264,7 @@ void GamePanel::OnClickHelmetReward() {
 }
 
 void GamePanel::OnRewarded(RewardType rewardType) {
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   if (!gm) return;
   PlayerData& record = GameManager::PlayerData();
   Character* p = gm->player();
@@ -320,7 +319,7 @@ void GamePanel::OnRewarded(RewardType rewardType) {
 
 void GamePanel::ShowPowerRewardCoins(int32_t coins, bool opponent) {
   pc::Text* t = powerRewardCoinsTxt.Get();
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = director();
   if (!t || !gm || !gm->UIManager()) return;
   UIManager* ui = gm->UIManager();
   pc::KillTweens(t);

@@ -34,6 +34,15 @@ float HitDistance(bool fixedSpot, pc::Vec2 marker, pc::Vec2 crossHair) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+const char* OpponentCompliment(HitType grade) {
+  switch (grade) {
+    case HitType::PERFECT: return "PERFECT!";
+    case HitType::GREAT: return "GREAT!";
+    case HitType::GOOD: return "GOOD!";
+    default: return "MISS!";
+  }
+}
+
 std::string ToUpper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;

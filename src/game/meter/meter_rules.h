@@ -58,6 +58,10 @@ struct Grade {
 Grade GradeHit(float d, float perfectHitDistance, float goodHitDistance, const SlapState& slap,
                const std::string& firstNormalCompliment);
 
+/// The compliment flashed when the opponent's slap of `grade` lands ("MISS!"
+/// for its miss and anything unknown).
+const char* OpponentCompliment(HitType grade);
+
 /// Upper-case copy (ASCII), as the compliments are shown.
 std::string ToUpper(std::string text);
 

@@ -51,6 +51,8 @@ pc::Routine Fader::RunFade(float target) {
 
 // --- BaseScreen ---
 
+void BaseScreen::Attach(GameManager& director) { director_ = director.RefAs<GameManager>(); }
+
 void BaseScreen::Show(const std::optional<ScreenData>& /*optionalData*/) { Show(); }
 
 void BaseScreen::Show() {
@@ -82,11 +84,11 @@ void SplashScreen::Show(const std::optional<ScreenData>& optionalData) {
 void SplashScreen::OnDisable() { hideCall_.Kill(); }
 
 void SplashScreen::HideAfterDelay() {
-  GameManager* director = GameManager::Instance();
-  if (!director || !director->UIManager()) return;
-  director->UIManager()->SwitchScreen(UIManager::Screen::HOME_PANEL);
-  director->SetPhase(GameManager::Phase::Home);
-  director->WaitForAdManager();
+  GameManager* gm = director();
+  if (!gm || !gm->UIManager()) return;
+  gm->UIManager()->SwitchScreen(UIManager::Screen::HOME_PANEL);
+  gm->SetPhase(GameManager::Phase::Home);
+  gm->WaitForAdManager();
 }
 
 // --- HomePanel ---
@@ -104,18 +106,17 @@ void HomePanel::Init() {
 }
 
 void HomePanel::Show(const std::optional<ScreenData>& /*optionalData*/) {
-  GameManager* director = GameManager::Instance();
-  if (director && director->UIManager() && !GameManager::PlayerData().PlayerConsent())
-    director->UIManager()->gdprBanner.active = true;
+  GameManager* gm = director();
+  if (gm && gm->UIManager() && !GameManager::PlayerData().PlayerConsent()) gm->UIManager()->gdprBanner.active = true;
   BaseScreen::Show();
 }
 
 void HomePanel::OnClickStart() {
-  GameManager* director = GameManager::Instance();
+  GameManager* gm = director();
   Hide(true);
-  if (!director) return;
-  if (director->UIManager()) director->UIManager()->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
-  director->StartGame();
+  if (!gm) return;
+  if (gm->UIManager()) gm->UIManager()->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
+  gm->StartGame();
   HapticManager::HaptickHeavy();
 }
 

@@ -12,6 +12,8 @@
 
 namespace game {
 
+class GameManager;
+
 /// Text-to-text data handed to a screen when it is shown ("completed_level" → "1").
 using ScreenData = std::map<std::string, std::string>;
 
@@ -52,14 +54,23 @@ class BaseScreen : public Fader {
 
   int Screen() const { return screen_; }
 
+  /// The director this screen works for; it hands itself over right after
+  /// the screens' Init. A screen that follows the director's events hears them from here on.
+  virtual void Attach(GameManager& director);
+
   virtual void Init() { Hide(true); }
   virtual void Show(const std::optional<ScreenData>& optionalData);
   virtual void Show();
   virtual void Hide(bool immediate);
   virtual void OnSelectTool(pc::SceneObject& /*tool*/) {}
 
+ protected:
+  /// The director, or null before Attach (and once it is gone).
+  GameManager* director() const { return director_.Get(); }
+
  private:
   int screen_;
+  pc::Ref<GameManager> director_;
 };
 
 class SplashScreen : public BaseScreen {

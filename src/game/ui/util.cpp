@@ -17,4 +17,8 @@ void Util::Scale(pc::SceneObject& go, float scale, float duration, int loop, pc:
   pc::TweenScale(go.transform(), scale, duration).SetLoops(loop, loopType);
 }
 
+void Util::ShowButton(pc::Button* button, bool show) {
+  if (button) button->gameObject().SetActive(show);
+}
+
 }  // namespace game

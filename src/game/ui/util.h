@@ -6,6 +6,7 @@
 
 #include "platform/scene.h"
 #include "platform/tween.h"
+#include "platform/ui_controls.h"
 #include "platform/ui_text.h"
 
 namespace game {
@@ -23,6 +24,9 @@ class Util {
   /// in `duration` seconds, `loop` times (-1 endless) of `loopType`. Calling
   /// it again does not stack a second pulse.
   static void Scale(pc::SceneObject& go, float scale, float duration, int loop, pc::LoopType loopType);
+  /// Shows or hides a button (its whole object); a missing button is left alone.
+  static void ShowButton(pc::Button* button, bool show);
+  static void ShowButton(const pc::Ref<pc::Button>& button, bool show) { ShowButton(button.Get(), show); }
 };
 
 }  // namespace game
