@@ -1,7 +1,5 @@
 #include "game/main_scene.h"
 
-#include <string>
-
 #include "game/combat/ai_manager.h"
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
@@ -14,6 +12,7 @@
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
 #include "game/services/analytics_social.h"
+#include "game/shared/settings_fields.h"
 #include "game/ui/automation_commands.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/ui_builder.h"
@@ -25,37 +24,12 @@ namespace game {
 
 namespace {
 
-GameManager::HitForce ParseHitForce(const pc::DataNode& n) {
-  std::string v = n.String();
-  if (v == "LOW") return GameManager::HitForce::LOW;
-  if (v == "MEDIUM") return GameManager::HitForce::MEDIUM;
-  if (v == "HIGH") return GameManager::HitForce::HIGH;
-  if (v == "KILL") return GameManager::HitForce::KILL;
-  n.Fail("expected LOW, MEDIUM, HIGH or KILL");
-}
-
-GameManager::Mode ParseMode(const pc::DataNode& n) {
-  std::string v = n.String();
-  if (v == "NORMAL") return GameManager::Mode::NORMAL;
-  if (v == "LINEAR_WITH_STREAK") return GameManager::Mode::LINEAR_WITH_STREAK;
-  if (v == "LINEAR_WITHOUT_STREAK") return GameManager::Mode::LINEAR_WITHOUT_STREAK;
-  n.Fail("expected NORMAL, LINEAR_WITH_STREAK or LINEAR_WITHOUT_STREAK");
-}
-
-GameManager::Settings LoadDirectorSettings(const pc::DataNode& n) {
-  return {.myturn = n["myturn"].Bool(),
-          .hitForce = ParseHitForce(n["hitForce"]),
-          .slapRework = n["slapRework"].Int(),
-          .rewardupgradeTest = n["rewardupgradeTest"].Int(),
-          .gameMode = ParseMode(n["gameMode"])};
-}
-
-AdManager::Settings LoadAdSettings(const pc::DataNode& n) {
-  return {.noThxDelay = n["noThxDelay"].Float(),
-          .acceleration = n["acceleration"].Float(),
-          .oppTurnDelay = n["oppTurnDelay"].Float(),
-          .adStartCount = n["adStartCount"].Int(),
-          .adFrequency = n["adFrequency"].Int()};
+/// A settings struct read whole through its field list.
+template <class Settings>
+Settings Read(const pc::DataNode& node) {
+  Settings s;
+  ReadSettings(node, s);
+  return s;
 }
 
 void RegisterAutomation(UIManager& ui) {
@@ -75,10 +49,10 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   AIManager::Settings ai = AIManager::Load(data.File("ai"));
   std::vector<Stage> stages = LevelManager::Load(data.File("stages"));
   CharacterCatalogue catalogue = CharacterCatalogue::Load(data.File("characters"));
-  GameManager::Settings director = LoadDirectorSettings(data.File("game"));
+  GameManager::Settings director = Read<GameManager::Settings>(data.File("game"));
   pc::DataNode ui = data.File("ui");
   OfflineCoinsManager::Settings offlineCoins = OfflineCoinsManager::Load(data.File("offline_coins"));
-  AdManager::Settings ads = LoadAdSettings(data.File("ads"));
+  AdManager::Settings ads = Read<AdManager::Settings>(data.File("ads"));
 
   // Services that outlive a scene; a second build keeps the first ones.
   world.CreateObject("ProgressAnalytics").AddComponent<ProgressAnalytics>();

@@ -143,11 +143,11 @@ TEST_F(Screens, TheTutorialSweepsStopOnTheSweetSpotAndPowerSlap) {
 TEST_F(Screens, BuyingAnUpgradeWithExactlyThePrice) {
   Boot(false, 1, 10);  // the first health level costs 10
   auto& record = GameManager::PlayerData();
-  pc::Button* health = panel().healthBtn.Get();
+  pc::Button* health = panel().Slot(game::GamePanel::Upgrade::HEALTH).coinBtn.Get();
   ASSERT_TRUE(health->transform().Find("Coins")->object().ActiveSelf());
   EXPECT_EQ(health->transform().Find("Coins/CoinsTxt")->object().GetComponent<pc::Text>()->GetText(), "10");
   EXPECT_EQ(health->transform().Find("LevelTxt")->object().GetComponent<pc::Text>()->GetText(), "LV 1");
-  EXPECT_FALSE(panel().healthRewardBtn.Get()->gameObject().ActiveSelf());
+  EXPECT_FALSE(panel().Slot(game::GamePanel::Upgrade::HEALTH).rewardBtn.Get()->gameObject().ActiveSelf());
 
   ASSERT_TRUE(Click("HealthButton"));
   EXPECT_EQ(record.Coins(), 0);
@@ -162,7 +162,7 @@ TEST_F(Screens, BuyingAnUpgradeWithExactlyThePrice) {
   EXPECT_EQ(health->transform().Find("Coins/CoinsTxt")->object().GetComponent<pc::Text>()->GetText(), "20");
   EXPECT_EQ(health->transform().Find("LevelTxt")->object().GetComponent<pc::Text>()->GetText(), "LV 2");
   EXPECT_FALSE(health->transform().Find("Coins")->object().ActiveSelf());
-  EXPECT_TRUE(panel().healthRewardBtn.Get()->gameObject().ActiveSelf());
+  EXPECT_TRUE(panel().Slot(game::GamePanel::Upgrade::HEALTH).rewardBtn.Get()->gameObject().ActiveSelf());
   // The coins fly and the counter counts down to the new balance.
   duel->Run(1.5f);
   EXPECT_EQ(ui().coinTxt.text, "0000");
@@ -188,7 +188,7 @@ TEST_F(Screens, NoVideoMeansTheVideoAlertAndNoReward) {
 
 TEST_F(Screens, AVideoUpgradeIsUsedAtMostMaxUsageTimesPerVisit) {
   Boot(false, 1, 0);
-  pc::Button* video = panel().healthRewardBtn.Get();
+  pc::Button* video = panel().Slot(game::GamePanel::Upgrade::HEALTH).rewardBtn.Get();
   ASSERT_TRUE(video->gameObject().ActiveSelf());
   panel().OnRewarded(game::AdManager::RewardType::HEALTH_REWARD);  // what a watched video grants
   EXPECT_EQ(GameManager::PlayerData().HealthLevel(), 1);

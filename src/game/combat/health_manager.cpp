@@ -1,18 +1,14 @@
 #include "game/combat/health_manager.h"
 
 #include "game/shared/numeric.h"
+#include "game/shared/settings_fields.h"
 #include "game/shared/upgrade_price.h"
 
 namespace game {
 
 HealthManager::Settings HealthManager::Load(const pc::DataNode& n) {
   Settings s;
-  s.startHP = n["startHP"].Int();
-  s.levelupHp = n["levelupHp"].Float();
-  s.enemyLevelUpHp = n["enemyLevelUpHp"].Float();
-  s.upgradeCost = n["upgradeCost"].Float();
-  s.reworkUpgradeCost = n["reworkUpgradeCost"].Float();
-  s.minUpgradeByCoinsCount = n["minUpgradeByCoinsCount"].Int();
+  ReadSettings(n, s);
   return s;
 }
 

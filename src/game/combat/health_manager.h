@@ -18,6 +18,17 @@ class HealthManager : public pc::Component {
     float upgradeCost = 0;
     float reworkUpgradeCost = 0;
     int32_t minUpgradeByCoinsCount = 0;
+
+    /// visit("key", field) for every field, in declared order (the keys of health.json).
+    template <class S, class Visit>
+    static void ForEachField(S& s, Visit&& visit) {
+      visit("startHP", s.startHP);
+      visit("levelupHp", s.levelupHp);
+      visit("enemyLevelUpHp", s.enemyLevelUpHp);
+      visit("upgradeCost", s.upgradeCost);
+      visit("reworkUpgradeCost", s.reworkUpgradeCost);
+      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount);
+    }
   };
 
   /// `tuning` picks the model variant at every computation; it must outlive the manager.

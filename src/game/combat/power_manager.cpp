@@ -1,28 +1,14 @@
 #include "game/combat/power_manager.h"
 
 #include "game/shared/numeric.h"
+#include "game/shared/settings_fields.h"
 #include "game/shared/upgrade_price.h"
 
 namespace game {
 
 PowerManager::Settings PowerManager::Load(const pc::DataNode& n) {
   Settings s;
-  s.playerOkayHitMultiplier = n["playerOkayHitMultiplier"].Float();
-  s.playerGoodHitMultiplier = n["playerGoodHitMultiplier"].Float();
-  s.playerGreatHitMultiplier = n["playerGreatHitMultiplier"].Float();
-  s.playerPerfectHitMultiplier = n["playerPerfectHitMultiplier"].Float();
-  s.enemyOkayHitMultiplier = n["enemyOkayHitMultiplier"].Float();
-  s.enemyGoodHitMultiplier = n["enemyGoodHitMultiplier"].Float();
-  s.enemyGreatHitMultiplier = n["enemyGreatHitMultiplier"].Float();
-  s.enemyPerfectHitMultiplier = n["enemyPerfectHitMultiplier"].Float();
-  s.baseRewardCoins = n["baseRewardCoins"].Int();
-  s.reworkBasePower = n["reworkBasePower"].Int();
-  s.reworkLevelUpPower = n["reworkLevelUpPower"].Int();
-  s.levelupPower = n["levelupPower"].Float();
-  s.enemyLevelUpPower = n["enemyLevelUpPower"].Float();
-  s.upgradeCost = n["upgradeCost"].Float();
-  s.reworkUpgradeCost = n["reworkUpgradeCost"].Float();
-  s.minUpgradeByCoinsCount = n["minUpgradeByCoinsCount"].Int();
+  ReadSettings(n, s);
   return s;
 }
 

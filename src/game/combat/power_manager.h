@@ -32,6 +32,27 @@ class PowerManager : public pc::Component {
     float upgradeCost = 0;
     float reworkUpgradeCost = 0;
     int32_t minUpgradeByCoinsCount = 0;
+
+    /// visit("key", field) for every field, in declared order (the keys of power.json).
+    template <class S, class Visit>
+    static void ForEachField(S& s, Visit&& visit) {
+      visit("playerOkayHitMultiplier", s.playerOkayHitMultiplier);
+      visit("playerGoodHitMultiplier", s.playerGoodHitMultiplier);
+      visit("playerGreatHitMultiplier", s.playerGreatHitMultiplier);
+      visit("playerPerfectHitMultiplier", s.playerPerfectHitMultiplier);
+      visit("enemyOkayHitMultiplier", s.enemyOkayHitMultiplier);
+      visit("enemyGoodHitMultiplier", s.enemyGoodHitMultiplier);
+      visit("enemyGreatHitMultiplier", s.enemyGreatHitMultiplier);
+      visit("enemyPerfectHitMultiplier", s.enemyPerfectHitMultiplier);
+      visit("baseRewardCoins", s.baseRewardCoins);
+      visit("reworkBasePower", s.reworkBasePower);
+      visit("reworkLevelUpPower", s.reworkLevelUpPower);
+      visit("levelupPower", s.levelupPower);
+      visit("enemyLevelUpPower", s.enemyLevelUpPower);
+      visit("upgradeCost", s.upgradeCost);
+      visit("reworkUpgradeCost", s.reworkUpgradeCost);
+      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount);
+    }
   };
 
   /// `tuning` picks the model variant at every computation; it must outlive

@@ -103,13 +103,23 @@ class GameManager : public pc::Component {
     pc::SceneObject* shieldEffectPrefab = nullptr;
   };
 
-  /// Scene values read before any remote override.
+  /// Scene values read before any remote override (game.json).
   struct Settings {
     bool myturn = true;
     HitForce hitForce = HitForce::MEDIUM;
     int32_t slapRework = 0;
     int32_t rewardupgradeTest = 0;
     Mode gameMode = Mode::NORMAL;
+
+    /// visit("key", field) for every field, in declared order.
+    template <class S, class Visit>
+    static void ForEachField(S& s, Visit&& visit) {
+      visit("myturn", s.myturn);
+      visit("hitForce", s.hitForce);
+      visit("slapRework", s.slapRework);
+      visit("rewardupgradeTest", s.rewardupgradeTest);
+      visit("gameMode", s.gameMode);
+    }
   };
 
   /// A landed slap, as the in-match screen shows it.

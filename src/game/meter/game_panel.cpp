@@ -141,8 +141,8 @@ void GamePanel::Show(const std::optional<ScreenData>& optionalData) {
   GameManager* gm = director();
   if (gm && gm->UIManager() && !GameManager::PlayerData().PlayerConsent()) gm->UIManager()->gdprBanner.active = true;
   if (pc::Text* t = tapTxt.Get()) t->SetText("TAP TO SLAP");
-  for (const pc::Ref<pc::Button>* b : {&healthRewardBtn, &powerRewardBtn, &offlineRewardBtn})
-    if (pc::Button* button = b->Get())
+  for (const UpgradeSlot& slot : upgrades)
+    if (pc::Button* button = slot.rewardBtn.Get())
       if (Reward* r = button->GetComponent<Reward>()) r->SetUsedCount(0);
   RefreshAllUpgrades();
   // The cross-promotion widget shows here once the ad service brings it.

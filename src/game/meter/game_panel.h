@@ -3,6 +3,7 @@
 // slap, the tap prompt and compliments, the three upgrade buttons with their
 // video twins, the power-slap and helmet boosts, and the floating damage
 // number. Bodies: game_panel.cpp (meter), game_panel_upgrades.cpp (buttons).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,21 @@ class GamePanel : public BaseScreen {
  public:
   enum class CrossHairMovement : int32_t { HORIZONTAL = 0, VERTICAL = 1 };
   enum class GameMode : int32_t { FIXED_SPOT = 0, VARYING_SPOT = 1 };
+  /// The three coin upgrades, numbered as the design numbers them.
+  enum class Upgrade : int32_t { HEALTH = 1, POWER = 2, OFFLINE = 3 };
+  static constexpr std::array<Upgrade, 3> kUpgrades{Upgrade::HEALTH, Upgrade::POWER, Upgrade::OFFLINE};
+
+  /// One upgrade's widgets: the coin button (its "Coins" child with the
+  /// "CoinsTxt" price, its "LevelTxt" and a canvas group), the video twin (with
+  /// a Reward) and the label of what the next level gives. The design's names,
+  /// row by row: healthBtn, healthRewardBtn, nextUpgradeHealthTxt; powerBtn,
+  /// powerRewardBtn, nextUpgradePowerTxt; offlineCoinsBtn, offlineRewardBtn,
+  /// nextUpgradeOfflineTxt.
+  struct UpgradeSlot {
+    pc::Ref<pc::Button> coinBtn;
+    pc::Ref<pc::Button> rewardBtn;
+    pc::Ref<pc::Text> nextUpgradeTxt;
+  };
 
   GamePanel();
 
@@ -47,7 +63,8 @@ class GamePanel : public BaseScreen {
   void OnClickHit();
 
   // --- Upgrades and boosts ---
-  void RefreshButtonsUI(pc::Button* button, int32_t index, pc::Button* rewardBtn, pc::Text* nextUpgradeTxt);
+  /// Redraws one upgrade: price, level, what the next level gives, which buttons show.
+  void RefreshButtonsUI(Upgrade upgrade);
   /// The three refreshes, in index order.
   void RefreshAllUpgrades();
   void EnablePowerUp(bool enable);
@@ -97,9 +114,9 @@ class GamePanel : public BaseScreen {
   pc::Ref<pc::Image> smallTapBg;
   pc::Ref<pc::RectTransform> sweatSpot;
   pc::Ref<pc::Button> powerSlapBtn, shieldBtn;
-  pc::Ref<pc::Button> healthBtn, powerBtn, offlineCoinsBtn;
-  pc::Ref<pc::Button> healthRewardBtn, powerRewardBtn, offlineRewardBtn;
-  pc::Ref<pc::Text> nextUpgradeHealthTxt, nextUpgradePowerTxt, nextUpgradeOfflineTxt;
+  std::array<UpgradeSlot, 3> upgrades;  ///< in index order
+  UpgradeSlot& Slot(Upgrade upgrade) { return upgrades[static_cast<size_t>(upgrade) - 1]; }
+  const UpgradeSlot& Slot(Upgrade upgrade) const { return upgrades[static_cast<size_t>(upgrade) - 1]; }
   pc::Ref<pc::Text> powerRewardCoinsTxt;
   pc::Ref<pc::Button> hitBtn;  ///< optional
 
@@ -131,9 +148,9 @@ class GamePanel : public BaseScreen {
   /// A world point on the meter's canvas (canvas units from the centre).
   pc::Vec2 ToCanvas(pc::Vec3 world) const;
   bool Accelerated() const;
-  void BuyUpgrade(int32_t index);
+  void BuyUpgrade(Upgrade upgrade);
+  void GrantUpgrade(Upgrade upgrade);
   void RequestUpgradeVideo(AdManager::RewardType type);
-  pc::Button* CoinButton(int32_t index) const;
 };
 
 }  // namespace game

@@ -12,8 +12,8 @@
 #include "game/progression/offline_coins_manager.h"
 #include "game/services/analytics_social.h"
 #include "game/shared/number_format.h"
-#include "game/shared/numeric.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/util.h"
 #include "platform/trace.h"
 
 namespace game {
@@ -21,44 +21,55 @@ namespace game {
 namespace {
 
 using RewardType = AdManager::RewardType;
+using Upgrade = GamePanel::Upgrade;
 
-struct Upgrade {
-  int32_t level = 0;
-  int32_t price = 0;
+/// What sets the three upgrades apart, beside their widgets: one row each, in
+/// index order. Every model is reached through the director.
+struct UpgradeRule {
+  const char* name;  ///< as the trace names it
+  RewardType reward;  ///< the video twin's reward
+  int32_t (PlayerData::*level)() const;
+  void (PlayerData::*setLevel)(int32_t);
+  /// Coins for the upgrade that reaches `level`.
+  int32_t (*price)(const GameManager& gm, int32_t level);
+  /// Coin upgrades bought before the video twins may show (rewardupgrade test).
+  int32_t (*minUpgradeByCoinsCount)(const GameManager& gm);
+  /// Shows on `label` what `level` gives.
+  void (*showNext)(const GameManager& gm, int32_t level, pc::Text& label);
+  /// The health upgrade refills the player and redraws the health bars.
+  bool health;
 };
 
-/// Level and next price of upgrade `index` (1 health, 2 power, 3 idle earnings).
-Upgrade UpgradeOf(const GameManager* gm, int32_t index) {
-  const PlayerData& record = GameManager::PlayerData();
-  if (!gm) return {};
-  switch (index) {
-    case 1:
-      if (gm->HealthManager()) return {record.HealthLevel(), gm->HealthManager()->NextUpgradeCoins(record.HealthLevel() + 1)};
-      break;
-    case 2:
-      if (gm->PowerManager()) return {record.PowerLevel(), gm->PowerManager()->NextUpgradeCoins(record.PowerLevel() + 1)};
-      break;
-    case 3:
-      if (gm->OfflineCoinsManager())
-        return {record.OfflineLevel(), gm->OfflineCoinsManager()->NextUpgradeCoins(record.OfflineLevel() + 1)};
-      break;
-    default: break;
-  }
-  return {};
+void CountUp(const GameManager& gm, int32_t value, pc::Text& label) {
+  gm.UIManager()->RunningNumber(0, value, 1, label, "000", "{0}", false);
 }
 
-const char* UpgradeName(int32_t index) {
-  switch (index) {
-    case 1: return "health";
-    case 2: return "power";
-    case 3: return "offline";
-    default: return "";
-  }
-}
+const UpgradeRule kRules[] = {
+    {"health", RewardType::HEALTH_REWARD, &PlayerData::HealthLevel, &PlayerData::SetHealthLevel,
+     [](const GameManager& gm, int32_t level) { return gm.HealthManager()->NextUpgradeCoins(level); },
+     [](const GameManager& gm) { return gm.HealthManager()->MinUpgradeByCoinsCount(); },
+     [](const GameManager& gm, int32_t level, pc::Text& label) {
+       // The player's full health at that level.
+       CountUp(gm, gm.HealthManager()->TotalHP(static_cast<float>(level), false), label);
+     },
+     true},
+    {"power", RewardType::POWER_REWARD, &PlayerData::PowerLevel, &PlayerData::SetPowerLevel,
+     [](const GameManager& gm, int32_t level) { return gm.PowerManager()->NextUpgradeCoins(level); },
+     [](const GameManager& gm) { return gm.PowerManager()->MinUpgradeByCoinsCount(); },
+     [](const GameManager& gm, int32_t level, pc::Text& label) {
+       CountUp(gm, gm.PowerManager()->MaxPower(static_cast<float>(level), false), label);
+     },
+     false},
+    {"offline", RewardType::OFFLINE_REWARD, &PlayerData::OfflineLevel, &PlayerData::SetOfflineLevel,
+     [](const GameManager& gm, int32_t level) { return gm.OfflineCoinsManager()->NextUpgradeCoins(level); },
+     [](const GameManager& gm) { return gm.OfflineCoinsManager()->MinUpgradeByCoinsCount(); },
+     [](const GameManager& gm, int32_t level, pc::Text& label) {
+       label.SetText(FormatNumber(gm.OfflineCoinsManager()->IdleMinEarnCoins(level), "F2") + " / m");
+     },
+     false},
+};
 
-void SetActive(pc::Button* b, bool on) {
-  if (b) b->gameObject().SetActive(on);
-}
+const UpgradeRule& RuleOf(Upgrade upgrade) { return kRules[static_cast<size_t>(upgrade) - 1]; }
 
 void SetChildActive(pc::Button* b, const char* path, bool on) {
   if (!b) return;
@@ -75,112 +86,96 @@ void LogSocial(const char* name) {
   if (SocialAnalytics* social = SocialAnalytics::Instance()) social->Log(name);
 }
 
-}  // namespace
+void RefreshHealthBars(GameManager& gm) { gm.RefreshGameProgress(gm.AIManager()->aiHealthLevel()); }
 
-pc::Button* GamePanel::CoinButton(int32_t index) const {
-  switch (index) {
-    case 1: return healthBtn.Get();
-    case 2: return powerBtn.Get();
-    case 3: return offlineCoinsBtn.Get();
-    default: return nullptr;
-  }
-}
+}  // namespace
 
 void GamePanel::WireButtons() {
   if (wired_) return;
   wired_ = true;
   pc::Ref<GamePanel> self = RefAs<GamePanel>();
-  auto wire = [&](const pc::Ref<pc::Button>& b, void (GamePanel::*fn)()) {
+  auto wire = [&](const pc::Ref<pc::Button>& b, auto fn) {
     if (pc::Button* button = b.Get())
       button->onClick.AddListener([self, fn] {
-        if (GamePanel* p = self.Get()) (p->*fn)();
+        if (GamePanel* p = self.Get()) fn(*p);
       });
   };
-  wire(healthBtn, &GamePanel::OnClickHealth);
-  wire(powerBtn, &GamePanel::OnClickPowerUpgrade);
-  wire(offlineCoinsBtn, &GamePanel::OnClickOfflineCoins);
-  wire(healthRewardBtn, &GamePanel::OnClickHealthReward);
-  wire(powerRewardBtn, &GamePanel::OnClickPowerReward);
-  wire(offlineRewardBtn, &GamePanel::OnClickOfflineReward);
-  wire(powerSlapBtn, &GamePanel::OnClickPowerSlapReward);
-  wire(shieldBtn, &GamePanel::OnClickHelmetReward);
-  wire(hitBtn, &GamePanel::OnClickHit);
+  for (Upgrade u : kUpgrades) {
+    wire(Slot(u).coinBtn, [u](GamePanel& p) { p.BuyUpgrade(u); });
+    wire(Slot(u).rewardBtn, [u](GamePanel& p) { p.RequestUpgradeVideo(RuleOf(u).reward); });
+  }
+  wire(powerSlapBtn, [](GamePanel& p) { p.OnClickPowerSlapReward(); });
+  wire(shieldBtn, [](GamePanel& p) { p.OnClickHelmetReward(); });
+  wire(hitBtn, [](GamePanel& p) { p.OnClickHit(); });
 }
 
 // --- Redrawing ---
 
 void GamePanel::RefreshAllUpgrades() {
-  RefreshButtonsUI(healthBtn.Get(), 1, healthRewardBtn.Get(), nextUpgradeHealthTxt.Get());
-  RefreshButtonsUI(powerBtn.Get(), 2, powerRewardBtn.Get(), nextUpgradePowerTxt.Get());
-  RefreshButtonsUI(offlineCoinsBtn.Get(), 3, offlineRewardBtn.Get(), nextUpgradeOfflineTxt.Get());
+  for (Upgrade u : kUpgrades) RefreshButtonsUI(u);
 }
 
-void GamePanel::RefreshButtonsUI(pc::Button* button, int32_t index, pc::Button* rewardBtn, pc::Text* nextUpgradeTxt) {
+void GamePanel::RefreshButtonsUI(Upgrade upgrade) {
   GameManager* gm = director();
+  if (!gm) return;
+  const UpgradeRule& rule = RuleOf(upgrade);
+  const UpgradeSlot& slot = Slot(upgrade);
   const PlayerData& record = GameManager::PlayerData();
-  const Upgrade u = UpgradeOf(gm, index);
-  UIManager* ui = gm ? gm->UIManager() : nullptr;
-  if (nextUpgradeTxt && gm) {
-    if (index == 3 && gm->OfflineCoinsManager()) {
-      nextUpgradeTxt->SetText(FormatNumber(gm->OfflineCoinsManager()->IdleMinEarnCoins(u.level + 1), "F2") + " / m");
-    } else if (index == 2 && gm->PowerManager() && ui) {
-      ui->RunningNumber(0, gm->PowerManager()->MaxPower(static_cast<float>(u.level + 1), false), 1, *nextUpgradeTxt,
-                        "000", "{0}", false);
-    } else if (index == 1 && gm->HealthManager() && ui) {
-      const HealthManager& h = *gm->HealthManager();
-      const int32_t hp = TruncToInt(h.levelupHp() * static_cast<float>(u.level + 1) + static_cast<float>(h.startHP()));
-      ui->RunningNumber(0, hp, 1, *nextUpgradeTxt, "000", "{0}", false);
-    }
-  }
-  SetChildText(button, "Coins/CoinsTxt", std::to_string(u.price));
-  SetChildText(button, "LevelTxt", FormatPattern("LV {0}", {u.level + 1}));
+  const int32_t level = (record.*rule.level)();
+  const int32_t price = rule.price(*gm, level + 1);
+  if (pc::Text* next = slot.nextUpgradeTxt.Get()) rule.showNext(*gm, level + 1, *next);
+  pc::Button* button = slot.coinBtn.Get();
+  SetChildText(button, "Coins/CoinsTxt", std::to_string(price));
+  SetChildText(button, "LevelTxt", FormatPattern("LV {0}", {level + 1}));
 
+  pc::Button* rewardBtn = slot.rewardBtn.Get();
   Reward* reward = rewardBtn ? rewardBtn->GetComponent<Reward>() : nullptr;
   const meter::UpgradeView view =
-      meter::ViewUpgrade(record.StageId(), record.Coins(), u.price, reward ? reward->usedCount() : 0,
+      meter::ViewUpgrade(record.StageId(), record.Coins(), price, reward ? reward->usedCount() : 0,
                          reward ? reward->MaxUsage() : 0, GameManager::RewardupgradeTest(), CanShowReward());
-  SetActive(button, view.coinButton);
+  Util::ShowButton(button, view.coinButton);
   if (!view.coinButton) return;
   if (button)
     if (auto* group = button->GetComponent<pc::CanvasGroup>()) group->SetAlpha(1);
   SetChildActive(button, "Coins", view.priceGroup);
-  if (view.touchesReward) SetActive(rewardBtn, view.rewardButton);
+  if (view.touchesReward) Util::ShowButton(rewardBtn, view.rewardButton);
 }
 
 bool GamePanel::CanShowReward() const {
   GameManager* gm = director();
   if (!gm) return false;
-  return meter::CanShowReward(GameManager::PlayerData().SkillsUpgradeByCoinsCount(),
-                              gm->HealthManager() ? gm->HealthManager()->MinUpgradeByCoinsCount() : 0,
-                              gm->PowerManager() ? gm->PowerManager()->MinUpgradeByCoinsCount() : 0,
-                              gm->OfflineCoinsManager() ? gm->OfflineCoinsManager()->MinUpgradeByCoinsCount() : 0);
+  // The smallest threshold of the three decides.
+  const int32_t bought = GameManager::PlayerData().SkillsUpgradeByCoinsCount();
+  for (Upgrade u : kUpgrades)
+    if (bought >= RuleOf(u).minUpgradeByCoinsCount(*gm)) return true;
+  return false;
 }
 
 void GamePanel::EnablePowerUp(bool enable) {
-  for (int32_t i = 1; i <= 3; ++i) SetActive(CoinButton(i), enable);
+  for (const UpgradeSlot& slot : upgrades) Util::ShowButton(slot.coinBtn, enable);
   if (enable) {
     RefreshAllUpgrades();
   } else {
-    SetActive(healthRewardBtn.Get(), false);
-    SetActive(powerRewardBtn.Get(), false);
-    SetActive(offlineRewardBtn.Get(), false);
+    for (const UpgradeSlot& slot : upgrades) Util::ShowButton(slot.rewardBtn, false);
   }
 }
 
 // --- Buying with coins ---
 
-void GamePanel::OnClickHealth() { BuyUpgrade(1); }
-void GamePanel::OnClickPowerUpgrade() { BuyUpgrade(2); }
-void GamePanel::OnClickOfflineCoins() { BuyUpgrade(3); }
+void GamePanel::OnClickHealth() { BuyUpgrade(Upgrade::HEALTH); }
+void GamePanel::OnClickPowerUpgrade() { BuyUpgrade(Upgrade::POWER); }
+void GamePanel::OnClickOfflineCoins() { BuyUpgrade(Upgrade::OFFLINE); }
 
-void GamePanel::BuyUpgrade(int32_t index) {
+void GamePanel::BuyUpgrade(Upgrade upgrade) {
   HapticManager::HaptickHeavy();
   GameManager* gm = director();
   if (!gm) return;
+  const UpgradeRule& rule = RuleOf(upgrade);
   PlayerData& record = GameManager::PlayerData();
-  const Upgrade u = UpgradeOf(gm, index);
-  pc::Button* button = CoinButton(index);
-  if (record.Coins() >= u.price) {
+  const int32_t level = (record.*rule.level)();
+  const int32_t price = rule.price(*gm, level + 1);
+  pc::Button* button = Slot(upgrade).coinBtn.Get();
+  if (record.Coins() >= price) {
     if (button) {
       pc::KillTweens(&button->transform());
       button->transform().SetLocalScale({1, 1, 1});
@@ -190,27 +185,25 @@ void GamePanel::BuyUpgrade(int32_t index) {
     if (UIManager* ui = gm->UIManager(); ui && button && ui->coinsRoot.Get()) {
       const pc::Vec2 end = ui->coinsRoot.Get()->ScreenToLocal(button->GetComponent<pc::RectTransform>()->ScreenPosition())
                                .value_or(pc::Vec2{});
-      ui->TakeAwayCoins(end, static_cast<float>(before), u.price, true);
+      ui->TakeAwayCoins(end, static_cast<float>(before), price, true);
     }
-    record.SetCoins(before - u.price);
-    if (index == 1) record.SetHealthLevel(record.HealthLevel() + 1);
-    if (index == 2) record.SetPowerLevel(record.PowerLevel() + 1);
-    if (index == 3) record.SetOfflineLevel(record.OfflineLevel() + 1);
-    if (index == 1)
+    record.SetCoins(before - price);
+    (record.*rule.setLevel)(level + 1);
+    if (rule.health)
       if (Character* p = gm->player()) p->SetCurrentHp(gm->PlayerMaxHealth());
     pc::TraceEvent("coins", [&] {
       return pc::TraceFields{
-          {"delta", -u.price}, {"balance", record.Coins()}, {"reason", std::string("upgrade_") + UpgradeName(index)}};
+          {"delta", -price}, {"balance", record.Coins()}, {"reason", std::string("upgrade_") + rule.name}};
     });
     pc::TraceEvent("upgrade", [&] {
-      return pc::TraceFields{
-          {"upgrade", UpgradeName(index)}, {"level", u.level + 1}, {"price", u.price}, {"by", "coins"}};
+      return pc::TraceFields{{"upgrade", rule.name}, {"level", level + 1}, {"price", price}, {"by", "coins"}};
     });
     gm->Save();
     record.SetSkillsUpgradeByCoinsCount(record.SkillsUpgradeByCoinsCount() + 1);
     RefreshAllUpgrades();
   }
-  if (index == 1 && gm->AIManager()) gm->RefreshGameProgress(gm->AIManager()->aiHealthLevel());
+  // The health bars are redrawn whether or not the health upgrade was bought.
+  if (rule.health) RefreshHealthBars(*gm);
 }
 
 // --- Videos ---
@@ -226,13 +219,13 @@ void GamePanel::RequestUpgradeVideo(RewardType type) {
   LogSocial(AdManager::RewardTypeName(type));
 }
 
-void GamePanel::OnClickHealthReward() { RequestUpgradeVideo(RewardType::HEALTH_REWARD); }
-void GamePanel::OnClickPowerReward() { RequestUpgradeVideo(RewardType::POWER_REWARD); }
-void GamePanel::OnClickOfflineReward() { RequestUpgradeVideo(RewardType::OFFLINE_REWARD); }
+void GamePanel::OnClickHealthReward() { RequestUpgradeVideo(RuleOf(Upgrade::HEALTH).reward); }
+void GamePanel::OnClickPowerReward() { RequestUpgradeVideo(RuleOf(Upgrade::POWER).reward); }
+void GamePanel::OnClickOfflineReward() { RequestUpgradeVideo(RuleOf(Upgrade::OFFLINE).reward); }
 
 void GamePanel::OnClickPowerSlapReward() {
   RequestUpgradeVideo(RewardType::POWER_SLAP_REWARD);
-  SetActive(powerSlapBtn.Get(), false);
+  Util::ShowButton(powerSlapBtn, false);
 }
 
 void GamePanel::OnClickHelmetReward() {
@@ -241,10 +234,10 @@ void GamePanel::OnClickHelmetReward() {
   if (!gm || !gm->PauseOpponentHit()) return;
   AdManager* ads = AdManager::Instance();
   pc::Ref<GamePanel> self = RefAs<GamePanel>();
-  pc::Ref<GameManager> director = gm->RefAs<GameManager>();
+  pc::Ref<GameManager> directorRef = gm->RefAs<GameManager>();
   // The opponent's slap is paused: every way out of the request lets it go on.
-  auto goOnWithoutHelmet = [director] {
-    if (GameManager* g = director.Get()) g->ResumeOpponentHitWithoutShield();
+  auto goOnWithoutHelmet = [directorRef] {
+    if (GameManager* g = directorRef.Get()) g->ResumeOpponentHitWithoutShield();
   };
   const bool started = ads && ads->ShowRewardVideo(
                                   RewardType::HELMET_REWARD,
@@ -254,51 +247,25 @@ void GamePanel::OnClickHelmetReward() {
                                   goOnWithoutHelmet);
   if (!started) {
     if (ads)
-      ads->ShowNoVideoAlert([director] { if (GameManager* g = director.Get()) g->ResumeOpponentHit(); },
+      ads->ShowNoVideoAlert([directorRef] { if (GameManager* g = directorRef.Get()) g->ResumeOpponentHit(); },
                             goOnWithoutHelmet);
     else
       goOnWithoutHelmet();
   }
-  SetActive(shieldBtn.Get(), false);
+  Util::ShowButton(shieldBtn, false);
   LogSocial("HELMET_REWARD");
 }
 
 void GamePanel::OnRewarded(RewardType rewardType) {
   GameManager* gm = director();
   if (!gm) return;
-  PlayerData& record = GameManager::PlayerData();
+  for (Upgrade u : kUpgrades)
+    if (RuleOf(u).reward == rewardType) {
+      GrantUpgrade(u);
+      return;
+    }
   Character* p = gm->player();
-  auto bump = [&](const pc::Ref<pc::Button>& btn) {
-    if (pc::Button* b = btn.Get())
-      if (Reward* r = b->GetComponent<Reward>()) r->SetUsedCount(r->usedCount() + 1);
-  };
-  auto upgraded = [&](const char* name, int32_t level) {
-    pc::TraceEvent("upgrade", [&] {
-      return pc::TraceFields{{"upgrade", name}, {"level", level}, {"price", 0}, {"by", "video"}};
-    });
-    gm->PlayContinousHaptic(1);
-    HapticManager::HaptickHeavy();
-    gm->Save();
-    RefreshAllUpgrades();
-    if (gm->AIManager()) gm->RefreshGameProgress(gm->AIManager()->aiHealthLevel());
-  };
   switch (rewardType) {
-    case RewardType::HEALTH_REWARD:
-      record.SetHealthLevel(record.HealthLevel() + 1);
-      bump(healthRewardBtn);
-      if (p) p->SetCurrentHp(gm->PlayerMaxHealth());
-      upgraded("health", record.HealthLevel());
-      break;
-    case RewardType::POWER_REWARD:
-      record.SetPowerLevel(record.PowerLevel() + 1);
-      bump(powerRewardBtn);
-      upgraded("power", record.PowerLevel());
-      break;
-    case RewardType::OFFLINE_REWARD:
-      record.SetOfflineLevel(record.OfflineLevel() + 1);
-      bump(offlineRewardBtn);
-      upgraded("offline", record.OfflineLevel());
-      break;
     case RewardType::POWER_SLAP_REWARD:
       if (p) {
         p->PowerHitMode(true);
@@ -313,6 +280,28 @@ void GamePanel::OnRewarded(RewardType rewardType) {
       break;
     default: break;
   }
+}
+
+void GamePanel::GrantUpgrade(Upgrade upgrade) {
+  GameManager* gm = director();
+  if (!gm) return;
+  const UpgradeRule& rule = RuleOf(upgrade);
+  PlayerData& record = GameManager::PlayerData();
+  const int32_t level = (record.*rule.level)() + 1;
+  (record.*rule.setLevel)(level);
+  if (pc::Button* b = Slot(upgrade).rewardBtn.Get())
+    if (Reward* r = b->GetComponent<Reward>()) r->SetUsedCount(r->usedCount() + 1);
+  if (rule.health)
+    if (Character* p = gm->player()) p->SetCurrentHp(gm->PlayerMaxHealth());
+  // Video upgrades cost nothing and do not count as bought with coins.
+  pc::TraceEvent("upgrade", [&] {
+    return pc::TraceFields{{"upgrade", rule.name}, {"level", level}, {"price", 0}, {"by", "video"}};
+  });
+  gm->PlayContinousHaptic(1);
+  HapticManager::HaptickHeavy();
+  gm->Save();
+  RefreshAllUpgrades();
+  RefreshHealthBars(*gm);
 }
 
 // --- Damage number ---

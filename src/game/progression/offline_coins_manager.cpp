@@ -1,17 +1,13 @@
 #include "game/progression/offline_coins_manager.h"
 
+#include "game/shared/settings_fields.h"
 #include "game/shared/upgrade_price.h"
 
 namespace game {
 
 OfflineCoinsManager::Settings OfflineCoinsManager::Load(const pc::DataNode& n) {
   Settings s;
-  s.startCoins = n["startCoins"].Int();
-  s.levelupCoins = n["levelupCoins"].Float();
-  s.upgradeCost = n["upgradeCost"].Float();
-  s.idleMin = n["idleMin"].Float();
-  s.minUpgradeByCoinsCount = n["minUpgradeByCoinsCount"].Int();
-  s.reworkUpgradeCost = n["reworkUpgradeCost"].Float();
+  ReadSettings(n, s);
   return s;
 }
 

@@ -20,6 +20,17 @@ class OfflineCoinsManager : public pc::Component {
     float idleMin = 1;             ///< factor of the rate shown on the button
     int32_t minUpgradeByCoinsCount = 0;
     float reworkUpgradeCost = 0;   ///< rework model: flat price
+
+    /// visit("key", field) for every field, in declared order (the keys of offline_coins.json).
+    template <class S, class Visit>
+    static void ForEachField(S& s, Visit&& visit) {
+      visit("startCoins", s.startCoins);
+      visit("levelupCoins", s.levelupCoins);
+      visit("upgradeCost", s.upgradeCost);
+      visit("idleMin", s.idleMin);
+      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount);
+      visit("reworkUpgradeCost", s.reworkUpgradeCost);
+    }
   };
 
   /// `tuning` picks the price model at every computation; it must outlive the manager.

@@ -28,6 +28,16 @@ class AdManager : public pc::Component {
     float oppTurnDelay = 2;
     int32_t adStartCount = 0;
     int32_t adFrequency = 0;
+
+    /// visit("key", field) for every field, in declared order (the keys of ads.json).
+    template <class S, class Visit>
+    static void ForEachField(S& s, Visit&& visit) {
+      visit("noThxDelay", s.noThxDelay);
+      visit("acceleration", s.acceleration);
+      visit("oppTurnDelay", s.oppTurnDelay);
+      visit("adStartCount", s.adStartCount);
+      visit("adFrequency", s.adFrequency);
+    }
   };
 
   AdManager();

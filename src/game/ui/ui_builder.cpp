@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/meter/cross_hair.h"
+#include "game/shared/settings_fields.h"
 #include "game/meter/game_panel.h"
 #include "game/ui/back_key.h"
 #include "game/ui/base_screen.h"
@@ -224,7 +225,7 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
 
 // --- In-match screen ---
 
-pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, int index, const char* name,
+pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, GamePanel::Upgrade upgrade, const char* name,
                           const char* caption, Color color, float x, int32_t maxUsage) {
   const UiLayout& L = b.L;
   auto& btn = b.Button(name, parent,
@@ -262,11 +263,7 @@ pc::Button& UpgradeButton(Builder& b, GamePanel& panel, pc::Transform* parent, i
   video.gameObject().AddComponent<Reward>(maxUsage);
   video.gameObject().SetActive(false);
 
-  pc::Ref<pc::Button> coinRef = btn.RefAs<pc::Button>(), videoRef = video.RefAs<pc::Button>();
-  pc::Ref<Text> valueRef = value.RefAs<Text>();
-  if (index == 1) { panel.healthBtn = coinRef; panel.healthRewardBtn = videoRef; panel.nextUpgradeHealthTxt = valueRef; }
-  if (index == 2) { panel.powerBtn = coinRef; panel.powerRewardBtn = videoRef; panel.nextUpgradePowerTxt = valueRef; }
-  if (index == 3) { panel.offlineCoinsBtn = coinRef; panel.offlineRewardBtn = videoRef; panel.nextUpgradeOfflineTxt = valueRef; }
+  panel.Slot(upgrade) = {btn.RefAs<pc::Button>(), video.RefAs<pc::Button>(), value.RefAs<Text>()};
   return btn;
 }
 
@@ -333,9 +330,10 @@ void BuildGamePanel(Builder& b, GamePanel& panel, pc::Transform* root) {
 
   // Upgrade row along the bottom.
   const float step = L.upgradeButtonWidth + 40;
-  UpgradeButton(b, panel, root, 1, "HealthButton", "HEALTH", Color::Hex(0x43A047), -step, L.healthRewardMaxUsage);
-  UpgradeButton(b, panel, root, 2, "PowerButton", "POWER", Color::Hex(0xE53935), 0, L.powerRewardMaxUsage);
-  UpgradeButton(b, panel, root, 3, "OfflineButton", "IDLE", Color::Hex(0x1E88E5), step, L.offlineRewardMaxUsage);
+  using Upgrade = GamePanel::Upgrade;
+  UpgradeButton(b, panel, root, Upgrade::HEALTH, "HealthButton", "HEALTH", Color::Hex(0x43A047), -step, L.healthRewardMaxUsage);
+  UpgradeButton(b, panel, root, Upgrade::POWER, "PowerButton", "POWER", Color::Hex(0xE53935), 0, L.powerRewardMaxUsage);
+  UpgradeButton(b, panel, root, Upgrade::OFFLINE, "OfflineButton", "IDLE", Color::Hex(0x1E88E5), step, L.offlineRewardMaxUsage);
 
   // Boosts beside the fighters.
   panel.powerSlapBtn = BoostButton(b, root, "PowerSlapButton", "POWER\nSLAP", Color::Hex(0xFF7043), true).RefAs<pc::Button>();
@@ -407,26 +405,7 @@ UiLayout UiLayout::Load(const pc::DataNode& ui) {
     l.powerRewardMaxUsage = m["power"].Int();
     l.offlineRewardMaxUsage = m["offline"].Int();
   }
-  if (!ui.Has("layout")) return l;
-  pc::DataNode n = ui["layout"];
-  l.topMargin = n.Float("topMargin", l.topMargin);
-  l.sideMargin = n.Float("sideMargin", l.sideMargin);
-  l.portraitSize = n.Float("portraitSize", l.portraitSize);
-  l.coinCounterWidth = n.Float("coinCounterWidth", l.coinCounterWidth);
-  l.coinCounterHeight = n.Float("coinCounterHeight", l.coinCounterHeight);
-  l.healthBarWidth = n.Float("healthBarWidth", l.healthBarWidth);
-  l.healthBarHeight = n.Float("healthBarHeight", l.healthBarHeight);
-  l.upgradeButtonWidth = n.Float("upgradeButtonWidth", l.upgradeButtonWidth);
-  l.upgradeButtonHeight = n.Float("upgradeButtonHeight", l.upgradeButtonHeight);
-  l.upgradeRowBottom = n.Float("upgradeRowBottom", l.upgradeRowBottom);
-  l.boostButtonSize = n.Float("boostButtonSize", l.boostButtonSize);
-  l.boostButtonY = n.Float("boostButtonY", l.boostButtonY);
-  l.tapPromptY = n.Float("tapPromptY", l.tapPromptY);
-  l.tapPromptFontSize = n.Float("tapPromptFontSize", l.tapPromptFontSize);
-  l.complimentY = n.Float("complimentY", l.complimentY);
-  l.complimentFontSize = n.Float("complimentFontSize", l.complimentFontSize);
-  l.crossHairSize = n.Float("crossHairSize", l.crossHairSize);
-  l.sweetSpotSize = n.Float("sweetSpotSize", l.sweetSpotSize);
+  if (ui.Has("layout")) ReadSettings(ui["layout"], l, Keys::Optional);
   return l;
 }
 

@@ -40,6 +40,29 @@ struct UiLayout {
 
   /// Optional keys of ui.json's "layout" (and "rewardMaxUsage") override the defaults above.
   static UiLayout Load(const pc::DataNode& ui);
+
+  /// visit("key", field) for every key of ui.json's "layout", in declared order.
+  template <class S, class Visit>
+  static void ForEachField(S& s, Visit&& visit) {
+    visit("topMargin", s.topMargin);
+    visit("sideMargin", s.sideMargin);
+    visit("coinCounterWidth", s.coinCounterWidth);
+    visit("coinCounterHeight", s.coinCounterHeight);
+    visit("portraitSize", s.portraitSize);
+    visit("healthBarWidth", s.healthBarWidth);
+    visit("healthBarHeight", s.healthBarHeight);
+    visit("upgradeButtonWidth", s.upgradeButtonWidth);
+    visit("upgradeButtonHeight", s.upgradeButtonHeight);
+    visit("upgradeRowBottom", s.upgradeRowBottom);
+    visit("boostButtonSize", s.boostButtonSize);
+    visit("boostButtonY", s.boostButtonY);
+    visit("tapPromptY", s.tapPromptY);
+    visit("tapPromptFontSize", s.tapPromptFontSize);
+    visit("complimentY", s.complimentY);
+    visit("complimentFontSize", s.complimentFontSize);
+    visit("crossHairSize", s.crossHairSize);
+    visit("sweetSpotSize", s.sweetSpotSize);
+  }
 };
 
 /// Creates the canvas and everything on it; returns the screen manager (on

@@ -1,0 +1,31 @@
+#include "game/shared/settings_fields.h"
+
+#include <string>
+
+#include "game/shared/duel_names.h"
+
+namespace game {
+
+void ReadField(const pc::DataNode& node, int32_t& field) { field = node.Int(); }
+void ReadField(const pc::DataNode& node, float& field) { field = node.Float(); }
+void ReadField(const pc::DataNode& node, bool& field) { field = node.Bool(); }
+
+void ReadField(const pc::DataNode& node, HitForce& field) {
+  const std::string name = node.String();
+  for (HitForce f : {HitForce::LOW, HitForce::MEDIUM, HitForce::HIGH, HitForce::KILL})
+    if (name == HitForceName(f)) {
+      field = f;
+      return;
+    }
+  node.Fail("expected LOW, MEDIUM, HIGH or KILL");
+}
+
+void ReadField(const pc::DataNode& node, Mode& field) {
+  const std::string name = node.String();
+  if (name == "NORMAL") field = Mode::NORMAL;
+  else if (name == "LINEAR_WITH_STREAK") field = Mode::LINEAR_WITH_STREAK;
+  else if (name == "LINEAR_WITHOUT_STREAK") field = Mode::LINEAR_WITHOUT_STREAK;
+  else node.Fail("expected NORMAL, LINEAR_WITH_STREAK or LINEAR_WITHOUT_STREAK");
+}
+
+}  // namespace game
