@@ -7,7 +7,8 @@
 
 #include "engine/core/file_storage.h"
 #include "game/match/character.h"
-#include "game/match/fighter_builder.h"
+#include "game/match/character_template.h"
+#include "game/match/fighter_rig.h"
 #include "platform/physics.h"
 #include "platform/services.h"
 

@@ -3,7 +3,7 @@
 #include "game/combat/ai_manager.h"
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
-#include "game/match/fighter_builder.h"
+#include "game/match/duel_stage.h"
 #include "game/match/game_manager.h"
 #include "game/progression/character_profile.h"
 #include "game/progression/level_manager.h"

@@ -1,19 +1,16 @@
 #pragma once
-// Fighters from character data: each assets/characters/<Name>.json becomes a
-// template "Characters/<Name>" — a root with the animated "Player" (the
-// Character, its animator and the visible body), "Behaviours", and the
-// puppet child whose bodies follow the animation and fly at a knock-out.
+// Character files: each assets/characters/<Name>.json describes one fighter
+// (proportions, colours, hair, accessories, table height, where it stands)
+// and becomes the template "Characters/<Name>" that the director instantiates.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/match/game_manager.h"
 #include "game/progression/character_profile.h"
 #include "platform/animation.h"
-#include "platform/math.h"
 #include "platform/puppet.h"
-#include "platform/scene.h"
+#include "platform/math.h"
 #include "platform/storage.h"
 
 namespace pc {
@@ -61,14 +58,6 @@ CharacterTemplate LoadCharacterTemplate(const pc::DataNode& node);
 /// Throws pc::DataError when the file is missing or malformed.
 std::shared_ptr<const pc::AnimatorController> LoadFighterController(pc::Storage& storage, const std::string& path);
 
-/// Rig sizes for a template (metres; fighters stand about 3.2 m tall).
-pc::HumanoidProportions FighterProportions(const CharacterTemplate::Proportions& p);
-
-/// Builds one fighter under `parent` at the local origin. The result is the
-/// root; its child "Player" carries the Character.
-pc::SceneObject& BuildFighter(pc::World& world, pc::Transform* parent, const CharacterTemplate& tmpl,
-                              const std::shared_ptr<const pc::AnimatorController>& controller);
-
 /// Reads "<charactersDir>/<name>.json" for every catalogue entry, checks it
 /// (its id must match the catalogue's), and registers "Characters/<name>" with
 /// `resources`. Throws pc::DataError on the first bad or missing file.
@@ -76,13 +65,5 @@ std::vector<CharacterTemplate> RegisterCharacterTemplates(pc::Resources& resourc
                                                           const std::vector<CharacterProfile>& catalogue,
                                                           const std::string& charactersDir,
                                                           std::shared_ptr<const pc::AnimatorController> controller);
-
-/// Everything of the duel's stage the director works with, built into the
-/// main scene and filled into `scene`: the character templates (from the
-/// folders beside `sceneData`'s), the floor, the stand, the table, the ruler,
-/// the sound player, slow motion and the camera's follow. The main camera
-/// (tagged "MainCamera") starts at the front view. Throws pc::DataError for a
-/// bad character or animation file.
-void BuildDuelScene(pc::World& world, const pc::SceneData& sceneData, GameManager::Scene& scene);
 
 }  // namespace game
