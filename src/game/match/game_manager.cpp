@@ -86,7 +86,6 @@ void GameManager::Init() {
   }
   levels.SetCurrentLevel(level);
 
-  LoadTheme(false);
   CreateParticleTexture();
   scene_.uiManager->Init();
   for (BaseScreen* screen : scene_.uiManager->screens) screen->Attach(*this);
@@ -95,7 +94,6 @@ void GameManager::Init() {
   ShowParticleTexture();
   InitPlayer();
   LoadPlayerPhoto();
-  StartCrossPromo();
 }
 
 void GameManager::StartGame() {

@@ -6,8 +6,11 @@
 // The class is one, its operations come from several topics; bodies live in
 // files by topic: game_manager.cpp (start-up, record, level reset),
 // round_scoring.cpp, game_manager_fighters.cpp, game_manager_exchange.cpp,
-// game_manager_ruler.cpp, game_manager_camera.cpp, game_manager_theme.cpp,
-// game_manager_offline.cpp, game_manager_gifts.cpp, game_manager_ads.cpp.
+// game_manager_ruler.cpp, game_manager_camera.cpp, game_manager_arena.cpp,
+// game_manager_effects.cpp, game_manager_gifts.cpp, game_manager_ads.cpp,
+// game_manager_offline.cpp (app lifecycle).
+// The rules it applies live in the rule folders and take what they need as
+// arguments; the screens follow its events.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -144,7 +147,7 @@ class GameManager : public pc::Component {
   void Update() override;
 
   // --- Class-wide state ---
-  /// The one player record. Load replaces it wholesale; every Part edits it in place.
+  /// The one player record. Load replaces it wholesale; the game edits it in place.
   static game::PlayerData& PlayerData() { return playerData_; }
   /// Round end screens shown since launch; not saved.
   static int32_t gameCount() { return gameCount_; }
@@ -197,8 +200,6 @@ class GameManager : public pc::Component {
   pc::Camera* mainCamera() const { return mainCamera_; }
   /// World position of the stand, the origin of knock-out distances.
   pc::Vec3 StandPosition() const;
-  /// Seconds before a decline button shows (the ad manager's noThxDelay).
-  float NoThxDelay() const;
 
   /// Full health of the player: levelupHp × healthLevel + startHP, cut once.
   int32_t PlayerMaxHealth() const;
@@ -281,14 +282,11 @@ class GameManager : public pc::Component {
 
   // --- Camera and slow motion ---
   pc::Routine SwitchCamera(CameraView cameraView, float delay);
+  /// What slow motion calls back when it ends: nothing to do, the follow goes on.
   void SlowMotionEnd() {}
 
-  // --- Arena and themes ---
-  void LoadTheme(bool reset);
-  void ResetAfterTheme();
-  std::string UnloadAllEnvScenes();
+  // --- Arena ---
   void CheerCrowd();
-  void PlayConfetti();
   void EnableParticleCamera(bool enable);
 
   // --- Effects and haptics ---
@@ -296,23 +294,18 @@ class GameManager : public pc::Component {
   void PlayContinousHaptic(float duration);
   pc::Routine ContinousHaptic(float duration);
 
-  // --- Ad service start-up ---
-  void WaitForAdManager();
-  pc::Routine WaitUntilAdManager();
-
-  // --- Idle earnings ---
-  static double CurrentTimeInMinutes();
-  void SaveOfflineTimestamp(bool claimed);
-  void ShowOfflineCoins(const std::string& arg);
-  void OnApplicationPause(bool pause) override;
+  // --- App lifecycle ---
+  /// The app quits: the record is saved.
   void OnApplicationQuit() override;
-  void OnApplicationFocus(bool focused) override;
+
+  // --- Ad service start-up ---
+  /// The splash hands over: logs "*** WaitUntilAdManager ***". There is no ad
+  /// service to start yet, so that is all it does.
+  void WaitForAdManager();
 
   // --- Character gifts ---
+  /// The gift character the record unlocked last, or null (the default player).
   const game::CharacterProfile* FindUnlockedPlayer() const;
-  bool IsCharacterAvailableToUnlock() const;
-  int32_t NextUnlockableChar() const;
-  void UnlockGift();
 
  private:
   static inline GameManager* instance_ = nullptr;
@@ -343,7 +336,6 @@ class GameManager : public pc::Component {
   void FindMainCamera();
   void CreateParticleTexture();
   void ShowParticleTexture();
-  void StartCrossPromo();
   // The player's portrait once a player fighter exists (game_manager_fighters.cpp).
   void LoadPlayerPhoto();
   /// Hears what a freshly built fighter and its head raise.

@@ -8,7 +8,6 @@ namespace game {
 
 void GameManager::CheerCrowd() {
   if (scene_.audioManager) scene_.audioManager->PlayBg(game::AudioManager::ClipName::CHEER);
-  // Crowd members join the cheer once the arena has a crowd.
 }
 
 void GameManager::EnableParticleCamera(bool enable) {

@@ -23,7 +23,7 @@ void GameManager::CreateParticleTexture() {
 }
 
 void GameManager::ShowParticleTexture() {
-  // The HUD's raw image shows the texture once the UI toolkit draws it.
+  // The HUD's raw image names the effects camera's texture.
   if (scene_.uiManager && particleTexture_) scene_.uiManager->particleUI.picture = "particleCamera";
   if (scene_.confettiPS) scene_.confettiPS->gameObject().SetActive(false);
   if (scene_.particleCamera) scene_.particleCamera->gameObject().SetActive(false);

@@ -201,7 +201,6 @@ void GameManager::ResetPlayers(bool hardReset, bool oneSlapReward) {
   }
   if (Head* head = p->Head()) head->EnableCollider(true);
   p->PowerHitMode(fighter_rules::PowerHitModeOn(playerData_.PerfectHitCount()));
-  // Crowd members reset here once the arena has a crowd.
   HandOverTurn(hardReset, oneSlapReward);
 }
 

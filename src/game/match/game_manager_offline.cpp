@@ -1,17 +1,10 @@
-// App lifecycle hooks: where idle earnings start and end.
+// App lifecycle hooks of the director.
 #include "game/match/game_manager.h"
 
 namespace game {
 
-void GameManager::OnApplicationPause(bool /*pause*/) {
-  // The idle-earnings step stamps the record's sleepTime here.
-}
-
-void GameManager::OnApplicationQuit() {
-  // The idle-earnings step stamps the record's sleepTime here.
-  Save();
-}
-
-void GameManager::OnApplicationFocus(bool /*focused*/) {}
+// However the app goes away (the quit command, Escape on home, the window, a
+// signal), the record is written first.
+void GameManager::OnApplicationQuit() { Save(); }
 
 }  // namespace game

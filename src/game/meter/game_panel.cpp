@@ -145,7 +145,6 @@ void GamePanel::Show(const std::optional<ScreenData>& optionalData) {
     if (pc::Button* button = slot.rewardBtn.Get())
       if (Reward* r = button->GetComponent<Reward>()) r->SetUsedCount(0);
   RefreshAllUpgrades();
-  // The cross-promotion widget shows here once the ad service brings it.
 }
 
 // --- Meter ---

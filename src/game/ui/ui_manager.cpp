@@ -373,8 +373,7 @@ pc::SceneObject* UIManager::GetObjectOverUIElement() const {
 
 void UIManager::OnClickSettings() {
   HapticManager::HaptickHeavy();
-  // The cross-promotion widget and the settings popup arrive with their own
-  // steps; until then the button pauses.
+  // There is no settings popup yet: the button opens the pause.
   pc::TraceEvent("popup", [&] { return pc::TraceFields{{"name", "settings"}}; });
   if (pausePopup) pausePopup->Show();
 }
