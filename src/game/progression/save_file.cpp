@@ -77,19 +77,24 @@ std::string SaveFile::KeepAside() {
 
 SaveFile::LoadResult SaveFile::Read() {
   LoadResult result;
-  std::string why;
-  if (storage_.Exists(path_)) {
-    if (auto d = TryRead(path_, &why)) {
-      result.record = *d;
-      result.source = Source::File;
-      return result;
-    }
-    result.keptAside = KeepAside();
-    pc::LogWarning(std::string(kFileName) + " " + why + "; kept aside as " +
-            (result.keptAside.empty() ? std::string("(not moved)") : result.keptAside));
+  result.record.SetTutorial(true);
+  if (!storage_.Exists(path_)) {
+    // A write never leaves the save missing (the backup is a link or a copy,
+    // the new file is renamed over the old): no save is a player who starts
+    // anew, whatever backup lies beside it.
+    pc::Log("no save yet; starting a fresh record");
+    return result;
   }
-  // Either the save was unreadable, or a write died after the old file became
-  // the backup and before the new one took its place: the backup is the last good copy.
+  std::string why;
+  if (auto d = TryRead(path_, &why)) {
+    result.record = *d;
+    result.source = Source::File;
+    return result;
+  }
+  result.keptAside = KeepAside();
+  pc::LogWarning(std::string(kFileName) + " " + why + "; kept aside as " +
+                 (result.keptAside.empty() ? std::string("(not moved)") : result.keptAside));
+  // The save is there but unreadable: the backup is the last good copy.
   if (storage_.Exists(BackupPath())) {
     std::string backupWhy;
     if (auto d = TryRead(BackupPath(), &backupWhy)) {
@@ -100,11 +105,7 @@ SaveFile::LoadResult SaveFile::Read() {
     }
     pc::LogWarning("the backup " + BackupPath() + " " + backupWhy);
   }
-  pc::Log(result.keptAside.empty() && !storage_.Exists(path_) ? "no save yet; starting a fresh record"
-                                                               : "no good save left; starting a fresh record");
-  result.record = PlayerData{};
-  result.record.SetTutorial(true);
-  result.source = Source::Fresh;
+  pc::Log("no good save left; starting a fresh record");
   return result;
 }
 

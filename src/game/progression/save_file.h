@@ -8,7 +8,9 @@
 //
 // Reading recovers: a file that cannot be read or parsed is moved aside as
 // palmclash.dat.unreadable-<UTC stamp> (never deleted) and the backup is tried;
-// only when that fails too does the player start a fresh record.
+// only when that fails too does the player start a fresh record. No save at
+// all is a fresh record, backup or not: a player who deleted the save wants a
+// new game.
 #include <string>
 #include <vector>
 

@@ -199,11 +199,14 @@ TEST_F(SaveFileTest, OneMistypedKeyCostsOnlyThatKey) {
   EXPECT_TRUE(AsideFiles().empty());
 }
 
-TEST_F(SaveFileTest, MissingSaveWithABackupLoadsTheBackup) {
+TEST_F(SaveFileTest, AMissingSaveStartsFreshEvenWithABackupBesideIt) {
   Spit(Backup(), Record(77, 2).ToJson());
   SaveFile::LoadResult r = save->Read();
-  EXPECT_EQ(r.source, SaveFile::Source::Backup);
-  EXPECT_EQ(r.record, Record(77, 2));
+  EXPECT_EQ(r.source, SaveFile::Source::Fresh);
+  EXPECT_TRUE(r.record.Tutorial());
+  EXPECT_EQ(r.record.Coins(), 0);
+  EXPECT_TRUE(fs::exists(Backup())) << "the old backup is left alone";
+  EXPECT_TRUE(AsideFiles().empty());
 }
 
 TEST(FileTimeStamp, IsUtc) {
