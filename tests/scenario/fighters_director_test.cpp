@@ -106,12 +106,17 @@ TEST(FightersDirector, PerfectKnockOutsInARowTurnOnPowerHitAndALandedSlapEndsIt)
     // Hard reset: the player slaps first.
     EXPECT_TRUE(d.gm().MyTurn());
   }
-  // A knock-out in power-hit mode ends it; so does any slap that lands short of one.
+  // A knock-out in power-hit mode ends it, in the saved record too: the next
+  // fight starts without it. So does any slap that lands short of one.
   d.opponent().SetCurrentHp(1);
   PlayerSlapLands(d, HitType::PERFECT);
   EXPECT_FALSE(d.player().powerHit);
+  EXPECT_EQ(record.PerfectHitCount(), 0);
+  EXPECT_EQ(d.Events("save").back()["record"]["perfectHitCount"], 0);
   d.Run(0.5f);
   d.gm().ResetPlayers(true, false);
+  EXPECT_FALSE(d.player().powerHit);
+  record.SetPerfectHitCount(5);
   d.opponent().SetCurrentHp(100000);
   PlayerSlapLands(d, HitType::PERFECT);
   EXPECT_EQ(record.PerfectHitCount(), 0);

@@ -50,8 +50,10 @@ Result WinResult(int32_t completedLevel, int32_t lastLevelId) {
   return completedLevel < lastLevelId ? Result::SUCCESS : Result::CHAMPIONSHIP;
 }
 
-int32_t PerfectHitCountAfterKnockOut(int32_t perfectHitCount, HitType hitType) {
-  return hitType == HitType::PERFECT ? perfectHitCount + 1 : 0;
+int32_t PerfectHitCountAfterKnockOut(int32_t perfectHitCount, HitType hitType, bool powerHit) {
+  if (powerHit) return 0;
+  // In 64 bits: the count comes from the save file.
+  return hitType == HitType::PERFECT ? SaturateToInt(int64_t{perfectHitCount} + 1) : 0;
 }
 
 bool WinStreakGrows(int32_t winStreakRule, Result previousResult, bool tutorial) {

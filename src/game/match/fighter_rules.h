@@ -52,8 +52,10 @@ bool IsBestHitDistance(int32_t hitDistance, int32_t bestHitDistance);
 constexpr bool IsKnockOut(int32_t hpAfter) { return hpAfter <= 0; }
 /// Outcome of a won level: CHAMPIONSHIP for the stage's last level, SUCCESS before it.
 Result WinResult(int32_t completedLevel, int32_t lastLevelId);
-/// perfectHitCount after a player's knock-out slap of `hitType`.
-int32_t PerfectHitCountAfterKnockOut(int32_t perfectHitCount, HitType hitType);
+/// perfectHitCount after a player's knock-out slap of `hitType`: one more for
+/// PERFECT, else 0; and 0 whatever the grade when the player was in power-hit
+/// mode, which that knock-out ends.
+int32_t PerfectHitCountAfterKnockOut(int32_t perfectHitCount, HitType hitType, bool powerHit);
 /// Power-hit mode is on while at least two perfect knock-outs ran in a row.
 constexpr bool PowerHitModeOn(int32_t perfectHitCount) { return perfectHitCount >= 2; }
 /// Whether a won round adds to the win streak, by the streak rule in force

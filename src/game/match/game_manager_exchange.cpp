@@ -195,8 +195,10 @@ void GameManager::KnockOutOpponent(Character& p, Character& o) {
   if (playerData_.Tutorial()) playerData_.SetTutorial(false);
   Save();
   result_ = fighter_rules::WinResult(completedLevel_, scene_.levelManager->LastLevelId());
-  playerData_.SetPerfectHitCount(fighter_rules::PerfectHitCountAfterKnockOut(playerData_.PerfectHitCount(), hitType_));
-  if (p.powerHit) p.powerHit = false;
+  // A knock-out in power-hit mode ends it: the record's streak goes back to 0.
+  playerData_.SetPerfectHitCount(
+      fighter_rules::PerfectHitCountAfterKnockOut(playerData_.PerfectHitCount(), hitType_, p.powerHit));
+  p.powerHit = false;
   pc::TraceEvent("ko", [&] {
     return pc::TraceFields{{"who", "opponent"}, {"completedLevel", completedLevel_}, {"result", ResultName(result_)}};
   });

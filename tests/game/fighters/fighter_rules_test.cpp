@@ -64,13 +64,15 @@ TEST(FighterRules, KnockOutAndRoundOutcome) {
 
 TEST(FighterRules, PerfectKnockOutsCountUpAndAnythingElseResets) {
   int32_t count = 0;
-  count = fr::PerfectHitCountAfterKnockOut(count, HitType::PERFECT);
+  count = fr::PerfectHitCountAfterKnockOut(count, HitType::PERFECT, false);
   EXPECT_FALSE(fr::PowerHitModeOn(count));
-  count = fr::PerfectHitCountAfterKnockOut(count, HitType::PERFECT);
+  count = fr::PerfectHitCountAfterKnockOut(count, HitType::PERFECT, false);
   EXPECT_EQ(count, 2);
   EXPECT_TRUE(fr::PowerHitModeOn(count));
-  EXPECT_EQ(fr::PerfectHitCountAfterKnockOut(count, HitType::GREAT), 0);
-  EXPECT_EQ(fr::PerfectHitCountAfterKnockOut(count, HitType::POWER_SLAP), 0);
+  EXPECT_EQ(fr::PerfectHitCountAfterKnockOut(count, HitType::GREAT, false), 0);
+  EXPECT_EQ(fr::PerfectHitCountAfterKnockOut(count, HitType::POWER_SLAP, false), 0);
+  // A knock-out in power-hit mode ends the streak, perfect or not.
+  EXPECT_EQ(fr::PerfectHitCountAfterKnockOut(count, HitType::PERFECT, true), 0);
 }
 
 TEST(FighterRules, WinStreakRules) {
