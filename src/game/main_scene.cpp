@@ -84,7 +84,6 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
 
   // The canvas with the screen manager, every screen and the HUD.
   auto& uiManager = BuildGameUi(world, ui);
-  uiManager.Bind(GameManager::PlayerData(), tuning, levelManager);
   RegisterAutomation(uiManager);
   RegisterScreenAutomation(world, uiManager);
 
@@ -102,6 +101,7 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   scene.stand = &stand.transform();
   // The fighters' templates and their stage: floor, table, ruler, sound, camera follow.
   BuildDuelScene(world, data, scene);
+  uiManager.Bind(GameManager::PlayerData(), tuning, levelManager, scene.audioManager);
   // Start-up runs as the director comes alive: the splash is up when this returns.
   world.CreateObject("GameManager").AddComponent<GameManager>(std::move(scene), director);
 }

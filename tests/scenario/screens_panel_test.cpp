@@ -163,10 +163,15 @@ TEST_F(Screens, BuyingAnUpgradeWithExactlyThePrice) {
   EXPECT_EQ(health->transform().Find("LevelTxt")->object().GetComponent<pc::Text>()->GetText(), "LV 2");
   EXPECT_FALSE(health->transform().Find("Coins")->object().ActiveSelf());
   EXPECT_TRUE(panel().Slot(game::GamePanel::Upgrade::HEALTH).rewardBtn.Get()->gameObject().ActiveSelf());
-  // The coins fly and the counter counts down to the new balance.
+  // The coins fly, each ringing as it sets off, and the counter counts down to the new balance.
+  const size_t soundsBefore = duel->Count("sound");
   duel->Run(1.5f);
   EXPECT_EQ(ui().coinTxt.text, "0000");
   EXPECT_EQ(ui().CoinsInFlight(), 0);
+  auto sounds = duel->Events("sound");
+  int rings = 0;
+  for (size_t i = soundsBefore; i < sounds.size(); ++i) rings += sounds[i]["clip"] == "slap_miss" && sounds[i]["source"] == "Coin";
+  EXPECT_EQ(rings, 10);
 }
 
 TEST_F(Screens, NoVideoMeansTheVideoAlertAndNoReward) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "game/meter/game_panel.h"
+#include "game/presentation/coin.h"
 #include "game/presentation/haptic_manager.h"
 #include "game/progression/game_mode.h"
 #include "game/progression/level_manager.h"
@@ -61,10 +62,11 @@ std::array<std::string, 4> UIManager::LoadRoundLabels(const pc::DataNode& node) 
 
 UIManager::UIManager(std::array<std::string, 4> labels) : roundLabels(std::move(labels)) {}
 
-void UIManager::Bind(const PlayerData& record, const Tuning& tuning, const LevelManager& levels) {
+void UIManager::Bind(const PlayerData& record, const Tuning& tuning, const LevelManager& levels, AudioManager* audio) {
   record_ = &record;
   tuning_ = &tuning;
   levels_ = &levels;
+  audio_ = audio;
 }
 
 const PlayerData& UIManager::record() const {
@@ -93,6 +95,7 @@ void UIManager::Init() {
             .borderColor = img->BorderColor(), .gradient = img->GetGradient(),
             .gradientColor = img->GradientColor(), .raycastTarget = false});
       }
+      coin.gameObject().AddComponent<Coin>(audio_);
       coin.gameObject().SetActive(false);
       coinsPool_.push_back(coin.gameObject().GetRef());
     }
@@ -304,6 +307,10 @@ void UIManager::FlyCoins(float coins, pc::Vec2 start, pc::Vec2 to, bool spread, 
     pc::Ref<UIManager> self = RefAs<UIManager>();
     pc::TweenLocalMove(coin->transform(), {to.x, to.y, 0}, 0.5f)
         .SetDelay(delay)
+        .OnStart([ref] {
+          if (pc::SceneObject* c = ref.Get())
+            if (Coin* ring = c->GetComponent<Coin>()) ring->PlaySound();
+        })
         .OnComplete([ref, self, balance, perCoin] {
           HapticManager::HaptickMedium();
           balance->value += perCoin;

@@ -36,6 +36,7 @@ class GDPRPopup;
 class GamePanel;
 class PausePopup;
 class LevelManager;
+class AudioManager;
 
 /// A HUD text label.
 struct HudText {
@@ -77,10 +78,11 @@ class UIManager : public pc::Component {
   explicit UIManager(std::array<std::string, 4> roundLabels = {});
 
   /// What the HUD shows is read from these: the player record, the tuning (the
-  /// game mode) and the stage table. They must outlive the manager; the main
-  /// scene binds the director's and its own. Unbound, the HUD reads a fresh
-  /// record, the default tuning and no stage table.
-  void Bind(const PlayerData& record, const Tuning& tuning, const LevelManager& levels);
+  /// game mode) and the stage table; the flying coins ring through `audio`
+  /// (may be null). They must outlive the manager; the main scene binds the
+  /// director's and its own. Unbound, the HUD reads a fresh record, the default
+  /// tuning and no stage table, and the coins fly silent.
+  void Bind(const PlayerData& record, const Tuning& tuning, const LevelManager& levels, AudioManager* audio);
 
   // --- Screens ---
   /// Collects the screens below this object, hides them, writes the coin balance.
@@ -199,6 +201,7 @@ class UIManager : public pc::Component {
   const PlayerData* record_ = nullptr;
   const Tuning* tuning_ = nullptr;
   const LevelManager* levels_ = nullptr;
+  AudioManager* audio_ = nullptr;
   const PlayerData& record() const;
 
   pc::Routine RunTo(int32_t score, int32_t target, float duration, pc::Ref<pc::Text> label, HudText* hud,
@@ -208,7 +211,8 @@ class UIManager : public pc::Component {
   /// Position of the HUD icon in the coin layer's local space.
   pc::Vec2 CoinIconLocal() const;
   /// Flies `coins` pooled coins from `start` to `to` (local to the coin layer);
-  /// each landing moves the shown balance, counted from `startCoins`, by `perCoin`.
+  /// each rings as it sets off, and each landing moves the shown balance,
+  /// counted from `startCoins`, by `perCoin`.
   void FlyCoins(float coins, pc::Vec2 start, pc::Vec2 to, bool spread, float spreadDelay, float startCoins,
                 float perCoin);
 };

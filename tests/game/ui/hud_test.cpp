@@ -34,7 +34,7 @@ struct Hud : ::testing::Test {
     pc::SceneData data = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");
     ui = &BuildGameUi(*world, data.File("ui"));
     record.SetCoins(100);
-    ui->Bind(record, tuning, levels);
+    ui->Bind(record, tuning, levels, nullptr);
     ui->Init();
   }
   void TearDown() override { world.reset(); }
@@ -214,7 +214,7 @@ TEST(HudProgress, LabelsByModeTutorialAndTheStagesLastLevel) {
       {&uneven, Mode::LINEAR_WITH_STREAK, false, 3, 1, "LEVEL 13", ""},  // a round of the table (7), stage 0 (5), then 1
   };
   for (const auto& c : cases) {
-    hud.Bind(record, tuning, *c.levels);
+    hud.Bind(record, tuning, *c.levels, nullptr);
     c.levels->SetCurrentStage(c.levels->FindStageById(c.levels->WrapStageId(c.stage)));
     tuning.gameMode = c.mode;
     record.SetTutorial(c.tutorial);
