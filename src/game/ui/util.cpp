@@ -1,14 +1,13 @@
 #include "game/ui/util.h"
 
-#include "game/match/game_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
 
 void Util::RunningRumber(int32_t score, int32_t target, float duration, pc::Text& label, const std::string& format,
                          const std::string& pattern, bool hapticOn) {
-  GameManager* gm = GameManager::Instance();
-  if (gm && gm->UIManager()) gm->UIManager()->RunningNumber(score, target, duration, label, format, pattern, hapticOn);
+  if (UIManager* ui = label.GetComponentInParent<UIManager>())
+    ui->RunningNumber(score, target, duration, label, format, pattern, hapticOn);
 }
 
 void Util::Scale(pc::SceneObject& go, float scale, float duration, int loop, pc::LoopType loopType) {

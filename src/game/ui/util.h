@@ -16,8 +16,8 @@ class Util {
   Util() = delete;
 
   /// Counts `label` from `score` to `target` over `duration` seconds on the
-  /// director's screen manager (see UIManager::RunningNumber). Nothing
-  /// happens without a director.
+  /// screen manager the label lives under (see UIManager::RunningNumber).
+  /// Nothing happens for a label outside the screens.
   static void RunningRumber(int32_t score, int32_t target, float duration, pc::Text& label,
                             const std::string& format, const std::string& pattern, bool hapticOn);
   /// Stops every tween on `go` and its transform, then swells it to `scale`

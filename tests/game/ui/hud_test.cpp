@@ -93,6 +93,15 @@ TEST_F(Hud, CountUpShowsRoundedUpValuesThenTheFinalPattern) {
   HudText instant;
   ui->RunningNumber(0, 150, 0, instant, "0", "+{0}", false);
   EXPECT_EQ(instant.text, "+150");  // no duration: the final text at once
+
+  // The class-wide helper counts on the screen manager the label lives under;
+  // a label outside the screens is left as it is.
+  pc::Text& onCanvas = pc::CreateUiObject(*world, "Score", &ui->transform()).gameObject().AddComponent<pc::Text>();
+  Util::RunningRumber(0, 7, 0, onCanvas, "0", "{0}", false);
+  EXPECT_EQ(onCanvas.GetText(), "7");
+  pc::Text& loose = pc::CreateUiObject(*world, "Loose", nullptr).gameObject().AddComponent<pc::Text>();
+  Util::RunningRumber(0, 7, 0, loose, "0", "{0}", false);
+  EXPECT_EQ(loose.GetText(), "");
 }
 
 TEST_F(Hud, HiddenAtOnceShowsAtOnceAndAFadedOutScreenFadesInFromZero) {
