@@ -6,6 +6,8 @@
 // - ShowRewarded either starts a video and answers true, or answers false
 //   at once and calls nothing. A started video later calls onReward (earned)
 //   and then onClosed, or only onClosed (skipped, failed to play).
+// - ShowInterstitial likewise starts a full-screen ad and answers true (then
+//   onClosed when the player closes it), or answers false and calls nothing.
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -20,6 +22,10 @@ class Ads {
   /// Starts a rewarded video for `placement` (a name for logs and analytics).
   virtual bool ShowRewarded(std::string_view placement, std::function<void()> onReward,
                             std::function<void()> onClosed) = 0;
+  /// Whether an interstitial could start now.
+  virtual bool IsInterstitialReady() const = 0;
+  /// Starts an interstitial for `placement`; onClosed (may be empty) when it is closed.
+  virtual bool ShowInterstitial(std::string_view placement, std::function<void()> onClosed) = 0;
   /// "none", "local"...; for logs.
   virtual std::string_view BackendName() const = 0;
 };

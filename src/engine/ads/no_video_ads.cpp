@@ -16,6 +16,8 @@ class NoVideoAds final : public Ads {
     Log("ads: no rewarded video ready for " + std::string(placement));
     return false;
   }
+  bool IsInterstitialReady() const override { return false; }
+  bool ShowInterstitial(std::string_view, std::function<void()>) override { return false; }
   std::string_view BackendName() const override { return "none"; }
 };
 }  // namespace

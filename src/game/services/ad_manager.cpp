@@ -43,6 +43,30 @@ void AdManager::Awake() {
   instance_ = this;
 }
 
+void AdManager::Update() {
+  timeElapsed_ += time().deltaTime;
+  timeElapsedInSeconds_ = static_cast<float>(static_cast<int64_t>(timeElapsed_) % 60);
+}
+
+void AdManager::ResetPacingClock() {
+  timeElapsed_ = 0;
+  timeElapsedInSeconds_ = 0;
+}
+
+void AdManager::ShowInterstitial(int32_t gameCount) {
+  pc::Log("***  ShowInterstitial ***");
+  if (s_.adStartCount <= 0) s_.adStartCount = 1;
+  pc::Ads* ads = services().ads;
+  if (!ads || !ads->IsInterstitialReady()) return;
+  if (!(timeElapsedInSeconds_ > static_cast<float>(s_.adFrequency))) return;
+  if (gameCount % s_.adStartCount != 0) return;
+  ResetPacingClock();
+  pc::Ref<AdManager> self = RefAs<AdManager>();
+  ads->ShowInterstitial("INTERSTITIAL", [self] {
+    if (AdManager* m = self.Get()) m->ResetPacingClock();
+  });
+}
+
 bool AdManager::ShowRewardVideo(RewardType type, std::function<void(RewardType)> onRewarded,
                                 std::function<void()> onClosedWithoutReward) {
   pc::Ads* ads = services().ads;

@@ -48,6 +48,8 @@ class AdManager : public pc::Component {
   static AdManager* Instance() { return instance_; }
 
   void Awake() override;
+  /// Runs the pacing clock on game time.
+  void Update() override;
 
   // --- Tuning ---
   float NoThxDelay() const { return s_.noThxDelay; }
@@ -55,6 +57,18 @@ class AdManager : public pc::Component {
   /// The pause before the opponent slaps; 0 or less reads as 1.
   float OppTurnDelay() const { return s_.oppTurnDelay <= 0 ? 1.0f : s_.oppTurnDelay; }
   Settings& settings() { return s_; }
+
+  // --- Interstitials ---
+  /// Shows an interstitial when the pacing rule allows: `gameCount` a multiple
+  /// of adStartCount (0 or less reads as 1, and stays 1), the pacing clock's
+  /// seconds above adFrequency, and one ready. A refused attempt is dropped.
+  void ShowInterstitial(int32_t gameCount);
+  /// Game seconds since the last full-screen ad, and their whole seconds
+  /// modulo 60 (0..59, what the pacing rule compares).
+  float timeElapsed() const { return timeElapsed_; }
+  float timeElapsedInSeconds() const { return timeElapsedInSeconds_; }
+  /// Back to 0: an ad was shown or closed.
+  void ResetPacingClock();
 
   // --- Rewarded videos ---
   /// Starts a video for `rewardType`. True if one started: `onRewarded` gets
@@ -74,6 +88,8 @@ class AdManager : public pc::Component {
   static inline AdManager* instance_ = nullptr;
   Settings s_;
   RewardType rewardType_ = RewardType::PROGRESS;
+  float timeElapsed_ = 0;
+  float timeElapsedInSeconds_ = 0;
 };
 
 }  // namespace game

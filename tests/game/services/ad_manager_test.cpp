@@ -28,6 +28,15 @@ struct ScriptedAds : pc::Ads {
     onClosed();
     return true;
   }
+  bool interstitialReady = true;
+  int interstitialsShown = 0;
+  bool IsInterstitialReady() const override { return interstitialReady; }
+  bool ShowInterstitial(std::string_view, std::function<void()> onClosed) override {
+    if (!interstitialReady) return false;
+    ++interstitialsShown;
+    if (onClosed) onClosed();
+    return true;
+  }
   std::string_view BackendName() const override { return "scripted"; }
 };
 
@@ -102,6 +111,41 @@ TEST_F(Ads, AVideoThatEndsWithoutItsRewardSaysSo) {
   EXPECT_TRUE(m.ShowRewardVideo(RewardType::HELMET_REWARD, reward, [&] { ++closedEmpty; }));
   EXPECT_EQ(rewarded, 1);
   EXPECT_EQ(closedEmpty, 1);
+}
+
+TEST_F(Ads, InterstitialPacingByRoundCountAndThePacingClock) {
+  struct Case {
+    int32_t adStartCount, adFrequency;
+    float seconds;  // game time run before the attempt
+    int32_t gameCount;
+    bool ready, shown;
+  };
+  const Case cases[] = {
+      {0, -1, 0.5f, 7, true, true},    // start count 0 reads as 1: every round end qualifies
+      {3, -1, 0.5f, 6, true, true},    // a multiple of the start count
+      {3, -1, 0.5f, 7, true, false},   // not a multiple
+      {1, 30, 30.5f, 1, true, false},  // the clock's 30 is not above 30
+      {1, 30, 31.5f, 1, true, true},
+      {1, 30, 61.5f, 1, true, false},  // the clock wraps: 61 s reads 1
+      {1, 59, 59.5f, 1, true, false},  // 59 or more: never
+      {1, -1, 0.0f, 1, false, false},  // nothing loaded
+  };
+  for (const Case& c : cases) {
+    auto scripted = std::make_unique<ScriptedAds>();
+    scripted->interstitialReady = c.ready;
+    ScriptedAds* net = scripted.get();
+    ads = std::move(scripted);
+    AdManager& m = Make({.adStartCount = c.adStartCount, .adFrequency = c.adFrequency});
+    for (float t = 0; t + 0.25f <= c.seconds + 1e-4f; t += 0.25f) world->Step(0.25f);
+    m.ShowInterstitial(c.gameCount);
+    EXPECT_EQ(net->interstitialsShown, c.shown ? 1 : 0)
+        << "start " << c.adStartCount << " freq " << c.adFrequency << " t " << c.seconds << " count " << c.gameCount;
+    if (c.shown) {
+      EXPECT_EQ(m.timeElapsed(), 0.0f);
+    }
+    EXPECT_GE(m.settings().adStartCount, 1);
+    TearDown();
+  }
 }
 
 TEST_F(Ads, ASecondAdManagerGoesAway) {
