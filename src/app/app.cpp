@@ -43,6 +43,9 @@ namespace {
 
 void PrintError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+/// Where the remote variables come from when --remote-config names no file.
+constexpr const char* kDefaultRemoteConfig = "remote_config.json";
+
 /// The game's data: --assets-dir, else the installed copy found from the
 /// program's own place (share/palmclash/assets beside its bin/, or assets/
 /// right beside it), else the source tree it was built from.
@@ -58,8 +61,8 @@ std::string FindAssetsDir(const std::string& given) {
   return std::string(PALMCLASH_SOURCE_DIR) + "/assets";
 }
 
-/// --remote-config: a JSON object, read with the limits for outside data.
-std::optional<nlohmann::json> ReadRemoteConfig(const std::string& path, std::string* error) {
+/// --remote-config: a JSON object of key to text, read with the limits for outside data.
+std::optional<pc::RemoteVariables> ReadRemoteConfig(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   if (in) text << in.rdbuf();
@@ -73,11 +76,25 @@ std::optional<nlohmann::json> ReadRemoteConfig(const std::string& path, std::str
     *error = path + ": not valid JSON (" + why + ")";
     return std::nullopt;
   }
-  if (!parsed->is_object()) {
-    *error = path + ": expected a JSON object of remote variables";
-    return std::nullopt;
+  auto variables = pc::RemoteVariablesFromJson(*parsed, &why);
+  if (!variables) *error = path + ": " + why;
+  return variables;
+}
+
+/// The remote variables where --remote-config names none: remote_config.json
+/// in the data folder when there is one. A bad one is said and left out;
+/// the game plays on its own tuning.
+pc::RemoteVariables DefaultRemoteConfig(const pc::Storage& storage) {
+  const std::string path = storage.DataFolder() + "/" + kDefaultRemoteConfig;
+  if (!storage.Exists(path)) return {};
+  std::string error;
+  auto variables = ReadRemoteConfig(path, &error);
+  if (!variables) {
+    pc::LogWarning("palmclash: " + error + "; no remote variables this run");
+    return {};
   }
-  return nlohmann::json(*parsed);
+  pc::Log("remote variables: " + path);
+  return std::move(*variables);
 }
 
 // Set by SIGINT/SIGTERM in headless runs; read by the frame loop.
@@ -165,6 +182,7 @@ class Run {
   std::vector<ScriptCommand> script_;
   std::optional<pc::SceneData> sceneData_;
   pc::automation::RunOptions runOptions_;
+  pc::RemoteVariables remote_;  ///< --remote-config's, until the ad network takes them
   LogSinks logs_;
   TraceWriter trace_;
   Backends backends_;
@@ -200,8 +218,7 @@ std::optional<int> Run::ReadInputs() {
       PrintError("palmclash: " + error);
       return kExitBadInput;
     }
-    runOptions_.remoteConfig = std::move(*remote);
-    runOptions_.remoteConfigPath = options_.remoteConfigFile;
+    remote_ = std::move(*remote);
   }
   try {
     assetsDir_ = FindAssetsDir(options_.assetsDir);
@@ -239,6 +256,8 @@ std::optional<int> Run::StartPlatform() {
     return kExitBadInput;
   }
 
+  backends_.remoteVariables =
+      options_.remoteConfigFile.empty() ? DefaultRemoteConfig(*backends_.storage) : std::move(remote_);
   world_ = std::make_unique<pc::World>(backends_.services);
   AttachBackends(backends_, *world_);
   if (options_.headless) {

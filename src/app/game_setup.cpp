@@ -69,11 +69,13 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
     if (!out.desktop) throw BackendFailure(1, error);
     out.clock = std::make_unique<pc::SystemUtcClock>();
   }
+  out.seed = seed;
   out.random = std::make_unique<pc::SeededRandom>(seed);
   out.analytics = std::make_unique<pc::AnalyticsLocal>(*out.storage);
   out.resources = std::make_unique<pc::Resources>();
   out.audio = headless ? pc::CreateNullAudio() : pc::CreateDesktopAudio();
   out.haptics = headless ? pc::CreateNullHaptics() : pc::CreateDesktopHaptics();
+  out.url = headless ? pc::CreateNullUrlOpener() : pc::CreateSystemUrlOpener();
 
   out.services.clock = out.clock.get();
   out.services.random = out.random.get();
@@ -82,6 +84,7 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
   out.services.resources = out.resources.get();
   out.services.audio = out.audio.get();
   out.services.haptics = out.haptics.get();
+  out.services.url = out.url.get();
 }
 
 void AttachBackends(Backends& backends, pc::World& world) {
@@ -108,9 +111,10 @@ void AttachBackends(Backends& backends, pc::World& world) {
   world.AddSystem(backends.ui.get());
   backends.dialogs = pc::CreateUiDialogs(world);
   backends.services.dialogs = backends.dialogs.get();
-  // No ad network yet: every rewarded request finds no video.
-  backends.ads = pc::CreateNoVideoAds();
+  backends.ads = pc::LocalAds::Create(world, {}, backends.remoteVariables, backends.seed);
+  backends.ads->RegisterAutomation();
   backends.services.ads = backends.ads.get();
+  world.AddSystem(backends.ads.get());
   world.AddSystem(backends.audio.get());
   world.AddSystem(backends.haptics.get());
   world.AddSystem(renderer);

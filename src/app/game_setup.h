@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/ads/local_ads.h"
 #include "platform/ads.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
+#include "platform/url.h"
 
 namespace pc {
 class World;
@@ -51,7 +53,11 @@ struct Backends {
   std::unique_ptr<pc::Physics> physics;            ///< made by AttachBackends (joins the world)
   std::unique_ptr<pc::Ui> ui;                     ///< made by AttachBackends (needs the world)
   std::unique_ptr<pc::Dialogs> dialogs;           ///< made by AttachBackends (drawn on the UI)
-  std::unique_ptr<pc::Ads> ads;
+  std::unique_ptr<pc::LocalAds> ads;              ///< made by AttachBackends (drawn on the UI)
+  std::unique_ptr<pc::UrlOpener> url;
+  /// What the ad network delivers as remote variables; set before AttachBackends.
+  pc::RemoteVariables remoteVariables;
+  uint64_t seed = 1;
   pc::Services services;
 };
 
@@ -74,7 +80,9 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
                     int windowHeight = 960);
 
 /// Creates the UI system for `world` and registers every backend that joins
-/// the frame loop, in frame order: window events first, UI, devices, renderer last.
+/// the frame loop, in frame order: window events first, UI, the ad network,
+/// devices, renderer last. The local ad network gets `remoteVariables` and
+/// its "ads" script command.
 void AttachBackends(Backends& backends, pc::World& world);
 
 /// Builds the game's main scene into `world`. Throws pc::DataError on bad scene data.

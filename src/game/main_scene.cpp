@@ -9,12 +9,15 @@
 #include "game/progression/level_manager.h"
 #include "game/progression/offline_coins_manager.h"
 #include "game/services/ad_manager.h"
+#include "game/services/analytics_attribution.h"
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
 #include "game/services/analytics_social.h"
 #include "game/shared/settings_fields.h"
 #include "game/ui/automation_commands.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/gdpr_popup.h"
+#include "game/ui/settings_popup.h"
 #include "game/ui/ui_builder.h"
 #include "game/ui/ui_manager.h"
 #include "platform/automation.h"
@@ -30,6 +33,14 @@ Settings Read(const pc::DataNode& node) {
   Settings s;
   ReadSettings(node, s);
   return s;
+}
+
+/// analytics.json's "attributionEnvironment": "sandbox" or "production".
+std::string ReadAttributionEnvironment(const pc::DataNode& node) {
+  pc::DataNode env = node["attributionEnvironment"];
+  std::string value = env.String();
+  if (value != "sandbox" && value != "production") env.Fail("expected \"sandbox\" or \"production\"");
+  return value;
 }
 
 void RegisterAutomation(UIManager& ui) {
@@ -53,11 +64,13 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   pc::DataNode ui = data.File("ui");
   OfflineCoinsManager::Settings offlineCoins = OfflineCoinsManager::Load(data.File("offline_coins"));
   AdManager::Settings ads = Read<AdManager::Settings>(data.File("ads"));
+  const std::string attributionEnvironment = ReadAttributionEnvironment(data.File("analytics"));
 
   // Services that outlive a scene; a second build keeps the first ones.
   world.CreateObject("ProgressAnalytics").AddComponent<ProgressAnalytics>();
   world.CreateObject("SocialAnalytics").AddComponent<SocialAnalytics>();
   world.CreateObject("MarketingAnalytics").AddComponent<MarketingAnalytics>();
+  world.CreateObject("AttributionAnalytics").AddComponent<AttributionAnalytics>(attributionEnvironment);
 
   pc::SceneObject& managers = world.CreateObject("Managers");
   auto& levelManager = managers.AddComponent<LevelManager>(std::move(stages));
@@ -102,6 +115,21 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   // The fighters' templates and their stage: floor, table, ruler, sound, camera follow.
   BuildDuelScene(world, data, scene);
   uiManager.Bind(GameManager::PlayerData(), tuning, levelManager, scene.audioManager);
+  // The record is the director's; it saves through whichever director is live.
+  auto save = [] {
+    if (GameManager* gm = GameManager::Instance()) gm->Save();
+  };
+  uiManager.settingsPopup->Bind(GameManager::PlayerData(), save, uiManager.gdprPopup);
+  uiManager.gdprPopup->Bind(GameManager::PlayerData());
+  // The service outlives scenes: the one that stayed hears of this scene's record and popups.
+  if (AdManager* service = AdManager::Instance())
+    service->Bind({.record = &GameManager::PlayerData(),
+                  .save = save,
+                  .gdprPopup = uiManager.gdprPopup,
+                  .ui = &uiManager,
+                  .tuning = &GameManager::Tuning(),
+                  .ai = &aiManager,
+                  .power = &powerManager});
   // Start-up runs as the director comes alive: the splash is up when this returns.
   world.CreateObject("GameManager").AddComponent<GameManager>(std::move(scene), director);
 }

@@ -31,9 +31,6 @@ struct RunOptions {
   /// Bot timing skill in [0, 1]: 1 stops the meter on the sweet spot every time.
   float botSkill = 0.8f;
   uint64_t seed = 1;
-  /// --remote-config FILE, already checked to be a JSON object (null when not given).
-  nlohmann::json remoteConfig;
-  std::string remoteConfigPath;
   /// --script given: the game should not add waits of its own for a player.
   bool scripted = false;
 };

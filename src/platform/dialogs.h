@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs: the one-button alert the game shows when something the player
-// asked for cannot happen (no video ready).
+// asked for cannot happen (no video ready), and the store's review prompt.
 //
 // Rules of use:
 // - One Dialogs per run, shared through Services::dialogs. Main thread only.
@@ -41,6 +41,11 @@ class Dialogs {
   /// Presses the button ("OK", or the button's own label) or dismisses it
   /// ("dismiss"). Returns false when no alert is up or the answer is neither.
   virtual bool Answer(std::string_view answer) = 0;
+
+  /// Asks the app store to offer the player its review prompt. Where there is
+  /// no store (the desktop, the browser, headless) it logs a line and reports
+  /// "review" to the trace, nothing more.
+  virtual void RequestStoreReview() = 0;
 };
 
 /// An alert drawn with the UI toolkit as a system-style box (title, message,

@@ -156,6 +156,9 @@ struct CanvasDef {
   float matchWidthOrHeight = 0.5f;
   /// Canvases draw lowest first and are hit front (highest) first.
   int sortOrder = 0;
+  /// False for a canvas of small widgets over the screens (a banner): it
+  /// takes the pointer, but the keyboard's focus stays on the screen below.
+  bool keyboardFocus = true;
 };
 
 /// Root of a UI tree, scaled to the screen. Needs a RectTransform on the same

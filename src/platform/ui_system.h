@@ -86,7 +86,8 @@ class Ui : public System {
   // --- Keyboard focus ---
   /// The screen in front: of the root canvases and top-level canvas groups
   /// (those with no group above them) that are active, visible, interactable
-  /// and block rays, the one drawn last. nullptr when there is none.
+  /// and block rays, the one drawn last; canvases made with keyboardFocus
+  /// false are passed over. nullptr when there is none.
   SceneObject* FocusScope() const;
   /// The buttons the keyboard can reach on the screen in front, in reading
   /// order (rows top to bottom, each row left to right): active, interactable,

@@ -1,6 +1,6 @@
 // The game from the keyboard alone, through the script's real key presses:
-// Enter starts, Space slaps, Escape pauses and Space resumes, the pause button
-// pauses too, and Tab reaches QUIT.
+// Enter starts, Space slaps, Escape opens the settings (the pause) and Space
+// closes them, the settings button pauses too, and Tab reaches QUIT.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +21,7 @@ TEST(KeyboardRun, AMatchPlaysFromTheKeyboardAndThePauseStopsGameTime) {
                                  "{\"wait_event\": \"meter\"}\n"
                                  "{\"key\": \"ESCAPE\"}\n"
                                  "{\"wait_seconds\": 2}\n"
-                                 "{\"key\": \"SPACE\"}\n"  // RESUME is the pause's main button
+                                 "{\"key\": \"SPACE\"}\n"  // CONTINUE is the settings' main button
                                  "{\"click\": \"SettingsButton\"}\n"
                                  "{\"wait_seconds\": 0.5}\n"
                                  "{\"key\": \"ESCAPE\"}\n"
@@ -32,6 +32,7 @@ TEST(KeyboardRun, AMatchPlaysFromTheKeyboardAndThePauseStopsGameTime) {
                                  "{\"wait_event\": \"slap\"}\n"
                                  "{\"wait_seconds\": 1}\n"
                                  "{\"key\": \"ESCAPE\"}\n"
+                                 "{\"wait_seconds\": 0.6}\n"  // the settings take the keys once faded in
                                  "{\"key\": \"TAB\"}\n"
                                  "{\"key\": \"TAB\"}\n"
                                  "{\"key\": \"ENTER\"}\n"  // QUIT

@@ -24,6 +24,8 @@ struct Screens : ::testing::Test {
 
   void Boot(bool tutorial, int32_t stage, int32_t coins) {
     duel = std::make_unique<Duel>(3);
+    // No video ever fills here: these tests are about the screen, not the ads.
+    ASSERT_TRUE(Command("ads", {{"fill", false}}));
     auto& record = GameManager::PlayerData();
     record.SetTutorial(tutorial);
     record.SetStageId(stage);

@@ -40,6 +40,11 @@ class UiDialogs final : public Dialogs {
   std::string Title() const override { return IsShowing() ? current_.title : std::string{}; }
   std::string Message() const override { return IsShowing() ? current_.message : std::string{}; }
 
+  void RequestStoreReview() override {
+    Log("store review: requested (this platform has no store prompt)");
+    TraceEvent("review");
+  }
+
   bool Answer(std::string_view answer) override {
     if (!IsShowing()) return false;
     const std::string button = current_.button.empty() ? std::string("OK") : current_.button;

@@ -107,7 +107,7 @@ SceneObject* Ui::FocusScope() const {
     for (Transform* child : o.transform().Children()) self(self, child->object(), underGroup || group, alpha, interactable);
   };
   for (Canvas* c : SortedCanvases())
-    if (&c->gameObject() != ring) visit(visit, c->gameObject(), false, 1.0f, true);
+    if (&c->gameObject() != ring && c->Def().keyboardFocus) visit(visit, c->gameObject(), false, 1.0f, true);
   return front;
 }
 

@@ -5,13 +5,14 @@
 // the order of events and these read as tables.
 #include <cstdint>
 
+#include "game/shared/constants.h"
 #include "game/shared/duel_types.h"
 #include "platform/math.h"
 
 namespace game::fighter_rules {
 
 /// Display units per metre of knock-out distance.
-constexpr int32_t DISTANCE_MULTIPLIER = 5;
+constexpr int32_t DISTANCE_MULTIPLIER = Constants::DISTANCE_MULTIPLIER;
 /// A throw must beat this to count as a best distance at all.
 constexpr int32_t kMinBestDistance = 50;
 /// The launch stops growing with power past this level.

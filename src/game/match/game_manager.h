@@ -299,9 +299,12 @@ class GameManager : public pc::Component {
   void OnApplicationQuit() override;
 
   // --- Ad service start-up ---
-  /// The splash hands over: logs "*** WaitUntilAdManager ***". There is no ad
-  /// service to start yet, so that is all it does.
+  /// The splash hands over: starts the routine WaitUntilAdManager (by name).
   void WaitForAdManager();
+  /// Logs "*** WaitUntilAdManager ***", waits (each frame, 10 real seconds at
+  /// most) for the ad service, starts it with the record's consent answers
+  /// and hands its data event to the opponent model.
+  pc::Routine WaitUntilAdManager();
 
   // --- Character gifts ---
   /// The gift character the record unlocked last, or null (the default player).

@@ -26,6 +26,11 @@ void MeterPhase(const char* phase) {
   pc::TraceEvent("meter", [&] { return pc::TraceFields{{"phase", phase}}; });
 }
 
+/// A sweep starts: its phase, the seconds of one leg and whether it eases.
+void MeterSweep(const char* phase, float legSeconds, bool eased) {
+  pc::TraceEvent("meter", [&] { return pc::TraceFields{{"phase", phase}, {"speed", legSeconds}, {"eased", eased}}; });
+}
+
 }  // namespace
 
 GamePanel::GamePanel() : BaseScreen(static_cast<int>(UIManager::Screen::GAME_PLAY_PANEL)) {}
@@ -145,6 +150,7 @@ void GamePanel::Show(const std::optional<ScreenData>& optionalData) {
     if (pc::Button* button = slot.rewardBtn.Get())
       if (Reward* r = button->GetComponent<Reward>()) r->SetUsedCount(0);
   RefreshAllUpgrades();
+  UIManager::ShowCrossPromoPopup();
 }
 
 // --- Meter ---
@@ -253,7 +259,7 @@ void GamePanel::EnableCrossHair(bool enable) {
     marker->gameObject().SetActive(true);
     if (pulse) pc::TweenScale(*pulse, 2.0f, 0.8f).SetEase(pc::Ease::OutSine).SetLoops(-1, pc::LoopType::Yoyo);
   }
-  MeterPhase("horizontal");
+  MeterSweep("horizontal", crossHairSpeed_, accelerated);
 }
 
 void GamePanel::StopCrossHair() {
@@ -308,6 +314,7 @@ void GamePanel::Update() {
     pc::Text* tap = tapTxt.Get();
     const bool promptShown = tap && tap->gameObject().ActiveSelf();
     if (!onControl) {
+      UIManager::HideCrossPromoPopup();
       UIManager::SetCrossPoromoVisible(false);
       if (ui) ui->gdprBanner.active = !record.PlayerConsent();
     }
@@ -362,7 +369,7 @@ void GamePanel::StartVerticalSweep() {
     mySequence_.Append(Leg(true, y0, crossHairSpeed_, accelerated));
     mySequence_.SetLoops(-1, pc::LoopType::Yoyo);
   }
-  MeterPhase("vertical");
+  MeterSweep("vertical", crossHairSpeed_, accelerated);
 }
 
 void GamePanel::GradeSlap() {

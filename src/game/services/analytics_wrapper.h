@@ -9,15 +9,17 @@ class Analytics;
 
 namespace game {
 
-/// Drops `self` when it is not the instance (logging why); otherwise fills a
-/// missing `sink` from the service table. True when `self` was dropped.
-bool DropDuplicateWrapper(pc::Component& self, bool isInstance, pc::Analytics*& sink);
+/// Drops `self` when it is not the instance (logging why, when `warn`);
+/// otherwise fills a missing `sink` from the service table. True when `self`
+/// was dropped.
+bool DropDuplicateWrapper(pc::Component& self, bool isInstance, bool warn, pc::Analytics*& sink);
 
 template <class T>
 class AnalyticsWrapper : public pc::Component {
  public:
   /// With `sink` null the service table's analytics is used once the object is live.
-  explicit AnalyticsWrapper(pc::Analytics* sink) : sink_(sink) {
+  explicit AnalyticsWrapper(pc::Analytics* sink, bool warnOnDuplicate = true)
+      : sink_(sink), warnOnDuplicate_(warnOnDuplicate) {
     if (!instance_) instance_ = this;
   }
   ~AnalyticsWrapper() override {
@@ -29,9 +31,10 @@ class AnalyticsWrapper : public pc::Component {
 
  protected:
   /// For Awake: true when this was a duplicate and is on its way out.
-  bool DropIfDuplicate() { return DropDuplicateWrapper(*this, instance_ == this, sink_); }
+  bool DropIfDuplicate() { return DropDuplicateWrapper(*this, instance_ == this, warnOnDuplicate_, sink_); }
 
   pc::Analytics* sink_;
+  bool warnOnDuplicate_;
 
  private:
   static inline AnalyticsWrapper* instance_ = nullptr;

@@ -1,15 +1,13 @@
 // The analytics wrappers: what each one sends, and the shared duplicate check.
+#include "game/services/analytics_attribution.h"
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
 #include "game/services/analytics_social.h"
+#include "game/services/build_values.h"
 #include "game/shared/number_format.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/services.h"
-
-#ifndef PALMCLASH_VERSION
-#define PALMCLASH_VERSION "0.0.0"
-#endif
 
 namespace game {
 
@@ -17,9 +15,9 @@ namespace {
 constexpr const char* kDuplicate = "There is already an instance of GameManager.";
 }  // namespace
 
-bool DropDuplicateWrapper(pc::Component& self, bool isInstance, pc::Analytics*& sink) {
+bool DropDuplicateWrapper(pc::Component& self, bool isInstance, bool warn, pc::Analytics*& sink) {
   if (!isInstance) {
-    pc::Log(kDuplicate);
+    if (warn) pc::Log(kDuplicate);
     self.world().Destroy(self.gameObject());
     return true;
   }
@@ -29,7 +27,10 @@ bool DropDuplicateWrapper(pc::Component& self, bool isInstance, pc::Analytics*& 
 
 // --- Progress ---
 
-void ProgressAnalytics::Awake() { DropIfDuplicate(); }
+void ProgressAnalytics::Awake() {
+  if (DropIfDuplicate() || !sink_) return;
+  sink_->Start(kSink, {}, {});
+}
 
 void ProgressAnalytics::OnStageStart(int32_t stageId) {
   if (!sink_) return;
@@ -54,7 +55,18 @@ void SocialAnalytics::Awake() {
 }
 
 void SocialAnalytics::Init() {
-  if (sink_) sink_->LogEvent(kSink, "app_activation");
+  if (!sink_) return;
+  if (sink_->IsStarted(kSink)) {
+    sink_->LogEvent(kSink, "app_activation");
+    return;
+  }
+  pc::Analytics* sink = sink_;
+  sink_->Start(kSink, {}, [sink](bool ok) {
+    if (ok && sink->IsStarted(kSink))
+      sink->LogEvent(kSink, "app_activation");
+    else
+      pc::LogWarning("social analytics: the service failed to start");
+  });
 }
 
 void SocialAnalytics::Log(const std::string& message) {
@@ -65,6 +77,22 @@ void SocialAnalytics::LogParameter(const std::string& param, const std::string& 
 }
 void SocialAnalytics::LogAchievedLevelEvent(const std::string& level) {
   if (sink_) sink_->LogEvent(kSink, "fb_mobile_level_achieved", {{"fb_level", level}});
+}
+
+// --- Attribution ---
+
+void AttributionAnalytics::Awake() { DropIfDuplicate(); }
+
+void AttributionAnalytics::Start() {
+  if (!sink_) return;
+  sink_->Start(kSink,
+               {.token = ThisBuild().attributionToken,
+                .options = {{"environment", attributionEnvironment_}, {"logLevel", "info"}, {"sendInBackground", true}}},
+               {});
+}
+
+void AttributionAnalytics::ApplyGDPR() {
+  if (sink_) sink_->ForgetDevice(kSink);
 }
 
 // --- Marketing ---

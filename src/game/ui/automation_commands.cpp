@@ -8,7 +8,9 @@
 #include "game/match/character.h"
 #include "game/match/game_manager.h"
 #include "game/meter/game_panel.h"
+#include "game/ui/gdpr_popup.h"
 #include "game/ui/ui_manager.h"
+#include "platform/ads.h"
 #include "platform/automation.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -168,6 +170,16 @@ void AutoPlayer::PollEvents(pc::World& world) {
   if (!gm || !ui) return;
   if (pc::Dialogs* dialogs = world.services().dialogs; dialogs && dialogs->IsShowing()) {
     dialogs->Answer("OK");
+    return;
+  }
+  // An ad over the game: watch it, and close it once it may be closed.
+  if (pc::Ads* ads = world.services().ads; ads && ads->IsShowing()) {
+    if (!TapNamed("AdClose")) TapNamed("AdDebuggerClose");
+    return;
+  }
+  // The consent question: this bot agrees.
+  if (ui->gdprPopup && ui->gdprPopup->IsShown()) {
+    TapNamed("GDPRSupportButton");
     return;
   }
   const auto screen = ui->CurrentScreen();

@@ -1,7 +1,11 @@
 #include "game/ui/back_key.h"
 
-#include "game/ui/pause_popup.h"
+#include "game/ui/gdpr_popup.h"
+#include "game/ui/settings_popup.h"
 #include "game/ui/ui_manager.h"
+#include "platform/ads.h"
+#include "platform/dialogs.h"
+#include "platform/services.h"
 
 namespace game {
 
@@ -12,17 +16,20 @@ void BackKey::Update() {
   if (!input.KeyWentDown("Escape") && !input.KeyWentDown("AC Back")) return;
   UIManager* ui = ui_.Get();
   if (!ui) return;
-  PausePopup* pause = ui->pausePopup;
-  if (pause && pause->IsShown()) {
-    pause->OnClickResume();
+  if (pc::Ads* ads = services().ads; ads && ads->IsShowing()) return;
+  if (pc::Dialogs* dialogs = services().dialogs; dialogs && dialogs->IsShowing()) return;
+  if (ui->gdprPopup && ui->gdprPopup->IsShown()) return;
+  SettingsPopup* settings = ui->settingsPopup;
+  if (settings && settings->IsShown()) {
+    settings->Hide(false);
     return;
   }
   const auto screen = ui->CurrentScreen();
   if (screen == UIManager::Screen::HOME_PANEL) {
     // As closing the window: every component hears of it and the record is saved.
     world().RequestQuit();
-  } else if (screen == UIManager::Screen::GAME_PLAY_PANEL && pause) {
-    pause->Show();
+  } else if (screen == UIManager::Screen::GAME_PLAY_PANEL) {
+    ui->OnClickSettings();
   }
 }
 

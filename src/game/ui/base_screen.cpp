@@ -31,6 +31,11 @@ void Fader::SetInput(bool on) {
   }
 }
 
+void Fader::BlockTaps() {
+  blocksRaycasts_ = true;
+  if (pc::CanvasGroup* g = m_canvasGroup.Get()) g->SetBlocksRaycasts(true);
+}
+
 void Fader::FadeIn() { StartCoroutine("RunFadeIn", RunFadeIn()); }
 void Fader::FadeOut() { StartCoroutine("RunFadeOut", RunFadeOut()); }
 
@@ -38,7 +43,7 @@ pc::Routine Fader::RunFade(float target) {
   float start = alpha_;
   float elapsed = 0;
   while (elapsed < duration) {
-    elapsed += time().deltaTime;
+    elapsed += realTime ? time().unscaledDeltaTime : time().deltaTime;
     float t = std::min(elapsed / duration, 1.0f);
     SetAlpha(start + (target - start) * t);
     co_await pc::EndOfFrame{};

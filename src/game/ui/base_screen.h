@@ -21,6 +21,8 @@ class Fader : public pc::Component {
  public:
   /// Seconds of one fade.
   float duration = 0.5f;
+  /// Fades on real time rather than game time (popups that stop game time).
+  bool realTime = false;
 
   /// Fades from the present opacity to 1, then takes input. Does not stop a running fade.
   void FadeIn();
@@ -38,6 +40,9 @@ class Fader : public pc::Component {
   pc::Routine RunFadeOut() { return RunFade(0); }
   /// Fades from the present opacity to `target` (1 in, 0 out) over `duration`.
   pc::Routine RunFade(float target);
+  /// Stops taps from reaching what lies under this object at once, before a
+  /// fade-in has finished (a popup over a match must not let one through).
+  void BlockTaps();
 
  private:
   float alpha_ = 1;

@@ -2,11 +2,19 @@
 
 namespace game {
 
-void ImageButton::RefreshUI() {
-  if (auto* image = GetComponent<pc::Image>()) image->SetSprite(on_ ? onSprite : offSprite);
+void ShowStatePicture(pc::SceneObject& object, const StatePicture& picture) {
+  if (auto* image = object.GetComponent<pc::Image>()) {
+    image->SetSprite(picture.sprite);
+    image->SetColor(picture.color);
+  }
+  if (picture.caption.empty()) return;
+  if (pc::Transform* label = object.transform().Find("Label"))
+    if (auto* text = label->object().GetComponent<pc::Text>()) text->SetText(picture.caption);
 }
 
-void ImageButton::OnPointerClick(const pc::PointerEvent&) {
+void ImageButton::RefreshUI() { ShowStatePicture(gameObject(), on_ ? onSprite : offSprite); }
+
+void ImageButton::Toggle() {
   on_ = !on_;
   RefreshUI();
   clickEvent.Invoke();

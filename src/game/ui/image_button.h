@@ -1,17 +1,30 @@
 #pragma once
 // Two small picture controls the popups use: a toggle drawn as one of two
 // pictures, and a picture that reports its clicks with itself as argument.
+#include <string>
+
 #include "platform/scene.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_graphics.h"
+#include "platform/ui_text.h"
 
 namespace game {
 
-/// A toggle drawn as an image: `onSprite` when on, `offSprite` when off.
+/// One state's look: a sprite (may be empty: the colour alone), the image's
+/// colour, and the caption of the "Label" child (left alone when empty).
+struct StatePicture {
+  pc::Sprite sprite{};
+  pc::Color color = pc::Color::White();
+  std::string caption;
+};
+
+/// A toggle drawn as an image: `onSprite` when on, `offSprite` when off. It is
+/// clicked through its own pointer handling, or through a Button on the same
+/// object (added before it), which also lets the keyboard's focus reach it.
 class ImageButton : public pc::Component, public pc::PointerHandler {
  public:
-  pc::Sprite onSprite;
-  pc::Sprite offSprite;
+  StatePicture onSprite;
+  StatePicture offSprite;
   pc::UiEvent<> clickEvent;
 
   bool On() const { return on_; }
@@ -20,11 +33,15 @@ class ImageButton : public pc::Component, public pc::PointerHandler {
   /// Shows the picture of the current state on the image of this object.
   void RefreshUI();
   /// Flips the state, redraws, raises clickEvent.
-  void OnPointerClick(const pc::PointerEvent&) override;
+  void Toggle();
+  void OnPointerClick(const pc::PointerEvent&) override { Toggle(); }
 
  private:
   bool on_ = false;
 };
+
+/// Shows `picture` on `object`'s image and its "Label" child.
+void ShowStatePicture(pc::SceneObject& object, const StatePicture& picture);
 
 /// An image that raises clickEvent with its own object when clicked.
 class ImageMouseOver : public pc::Component, public pc::PointerHandler {

@@ -1,4 +1,5 @@
 #include "game/ui/ui_builder.h"
+#include "game/ui/ui_builder_kit.h"
 
 #include <string>
 
@@ -7,7 +8,9 @@
 #include "game/meter/game_panel.h"
 #include "game/ui/back_key.h"
 #include "game/ui/base_screen.h"
-#include "game/ui/pause_popup.h"
+#include "game/ui/gdpr_popup.h"
+#include "game/ui/popup_builder.h"
+#include "game/ui/settings_popup.h"
 #include "game/ui/portrait_camera.h"
 #include "game/ui/ui_manager.h"
 #include "platform/ui_canvas.h"
@@ -19,56 +22,12 @@ namespace game {
 
 namespace {
 
+using namespace ui_kit;
 using pc::Color;
 using pc::Image;
 using pc::RectDef;
 using pc::Text;
 using pc::Vec2;
-
-constexpr Color kGold = Color::Hex(0xFFD23F);
-constexpr Color kGoldDark = Color::Hex(0xC98A00);
-constexpr Color kRed = Color::Hex(0xFF4D4D);
-constexpr Color kGreen = Color::Hex(0x3DDC84);
-constexpr Color kInkPanel{0.05f, 0.06f, 0.12f, 0.72f};
-constexpr Color kWhiteLine{1, 1, 1, 0.9f};
-
-const Vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0}, kBottomLeft{0, 0};
-
-struct Builder {
-  pc::World& world;
-  const UiLayout& L;
-
-  pc::RectTransform& Node(const char* name, pc::Transform* parent, const RectDef& def = {}) {
-    return pc::CreateUiObject(world, name, parent, def);
-  }
-  pc::RectTransform& Fill(const char* name, pc::Transform* parent) {
-    auto& r = Node(name, parent);
-    r.Stretch();
-    return r;
-  }
-  Image& Box(const char* name, pc::Transform* parent, const RectDef& def, Image::Def img) {
-    return Node(name, parent, def).gameObject().AddComponent<Image>(img);
-  }
-  /// A label; HUD labels are outlined and shadowed so they read over any arena.
-  Text& Label(const char* name, pc::Transform* parent, const RectDef& def, const std::string& text, float size,
-              Color color = Color::White(), pc::TextAnchor align = pc::TextAnchor::MiddleCenter) {
-    Text::Def d = Text::Def::Hud(text, size, color);
-    d.alignment = align;
-    d.wrap = false;
-    return Node(name, parent, def).gameObject().AddComponent<Text>(d);
-  }
-  pc::Button& Button(const char* name, pc::Transform* parent, const RectDef& def, Color color, float radius) {
-    auto& img = Box(name, parent, def,
-                    {.color = color, .cornerRadius = radius, .borderWidth = 6, .borderColor = kWhiteLine,
-                     .gradient = Image::Gradient::Vertical, .gradientColor = Color::Lerp(color, Color::Black(), 0.35f)});
-    return img.gameObject().AddComponent<pc::Button>();
-  }
-  Image& CoinIcon(const char* name, pc::Transform* parent, const RectDef& def) {
-    return Box(name, parent, def,
-               {.color = kGold, .cornerRadius = 1000, .borderWidth = 6, .borderColor = kGoldDark,
-                .gradient = Image::Gradient::Vertical, .gradientColor = Color::Hex(0xF0A800), .raycastTarget = false});
-  }
-};
 
 // --- HUD ---
 
@@ -94,7 +53,7 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
                               "0000", 60, kGold)
                           .RefAs<Text>();
 
-  // Settings, top left (its popup comes with the settings screen).
+  // Settings, top left: the settings popup, which is also the match's pause.
   auto& settings = b.Button("SettingsButton", &hud.transform(),
                             {.anchorMin = kTopLeft, .anchorMax = kTopLeft, .pivot = {0, 1},
                              .anchoredPosition = {L.sideMargin, -L.topMargin}, .sizeDelta = {110, 110}},
@@ -376,25 +335,6 @@ void BuildSplash(Builder& b, pc::Transform* root) {
           "a duel at the table", 44, Color{1, 1, 1, 0.85f});
 }
 
-// --- Pause ---
-
-void BuildPausePopup(Builder& b, PausePopup& pause, pc::Transform* root) {
-  // A dim backdrop that takes every tap, so nothing behind moves while paused.
-  root->object().AddComponent<Image>(Image::Def{.color = Color{0, 0, 0, 0.55f}});
-  auto& card = b.Box("PauseCard", root, {.sizeDelta = {760, 660}},
-                     {.color = kInkPanel, .cornerRadius = 60, .borderWidth = 6, .borderColor = kGold});
-  b.Label("Title", &card.transform(), {.anchoredPosition = {0, 200}, .sizeDelta = {700, 140}}, "PAUSED", 110, kGold);
-  auto& resume = b.Button("ResumeButton", &card.transform(), {.anchoredPosition = {0, 10}, .sizeDelta = {560, 170}},
-                          Color::Hex(0xFF9800), 85);
-  b.Label("Label", &resume.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "RESUME", 80);
-  resume.SetIsDefault(true);  // Enter and Space resume, as Escape does
-  auto& quit = b.Button("QuitButton", &card.transform(), {.anchoredPosition = {0, -200}, .sizeDelta = {560, 140}},
-                        Color::Hex(0x5C6BC0), 70);
-  b.Label("Label", &quit.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, "QUIT", 64);
-  pause.resumeBtn = resume.RefAs<pc::Button>();
-  pause.quitBtn = quit.RefAs<pc::Button>();
-}
-
 }  // namespace
 
 UiLayout UiLayout::Load(const pc::DataNode& ui) {
@@ -413,6 +353,7 @@ UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData) {
   const UiLayout layout = UiLayout::Load(uiData);
   const std::array<std::string, 4> roundLabels = UIManager::LoadRoundLabels(uiData);
   const float splashHideDelay = uiData["splashHideDelay"].Float();
+  const PopupContent popups = PopupContent::Load(uiData);
   Builder b{world, layout};
 
   pc::Canvas& canvas = pc::CreateCanvas(world, "Canvas");
@@ -452,12 +393,17 @@ UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData) {
   splash->object().AddComponent<SplashScreen>(splashHideDelay);
   BuildSplash(b, splash);
 
-  // Over every screen and the HUD.
-  pc::Transform* pauseRoot = screen("PausePopup");
-  auto& pause = pauseRoot->object().AddComponent<PausePopup>();
-  BuildPausePopup(b, pause, pauseRoot);
-  pause.Init();
-  ui.pausePopup = &pause;
+  // Over every screen and the HUD: the settings, and the consent popup over them.
+  pc::Transform* settingsRoot = screen("SettingsPopup");
+  auto& settings = settingsRoot->object().AddComponent<SettingsPopup>();
+  BuildSettingsPopup(b, settings, settingsRoot, popups);
+  pc::Transform* gdprRoot = screen("GDPRPopup");
+  auto& gdpr = gdprRoot->object().AddComponent<GDPRPopup>();
+  BuildGdprPopup(b, gdpr, gdprRoot, popups);
+  settings.Init();
+  gdpr.Init();
+  ui.settingsPopup = &settings;
+  ui.gdprPopup = &gdpr;
   canvas.gameObject().AddComponent<BackKey>(ui);
   return ui;
 }

@@ -8,8 +8,10 @@
 #include "game/progression/game_mode.h"
 #include "game/progression/level_manager.h"
 #include "game/shared/number_format.h"
+#include "game/services/ad_manager.h"
 #include "game/ui/count_up.h"
-#include "game/ui/pause_popup.h"
+#include "game/ui/gdpr_popup.h"
+#include "game/ui/settings_popup.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -380,15 +382,22 @@ pc::SceneObject* UIManager::GetObjectOverUIElement() const {
 
 void UIManager::OnClickSettings() {
   HapticManager::HaptickHeavy();
-  // There is no settings popup yet: the button opens the pause.
-  pc::TraceEvent("popup", [&] { return pc::TraceFields{{"name", "settings"}}; });
-  if (pausePopup) pausePopup->Show();
+  HideCrossPromoPopup();
+  if (settingsPopup) settingsPopup->Show();
 }
 
 void UIManager::OnClickGDPRBanner() {
-  pc::TraceEvent("popup", [&] { return pc::TraceFields{{"name", "gdpr"}}; });
+  if (gdprPopup) gdprPopup->Show(3);
+  HideCrossPromoPopup();
 }
 
-void UIManager::ShowCrossPromoPopup() { crossPoromoVisible_ = true; }
+void UIManager::ShowCrossPromoPopup() {
+  if (AdManager* ads = AdManager::Instance()) ads->ShowCrossPromo();
+  crossPoromoVisible_ = true;
+}
+
+void UIManager::HideCrossPromoPopup() {
+  if (AdManager* ads = AdManager::Instance()) ads->HideCrossPromo();
+}
 
 }  // namespace game

@@ -34,7 +34,6 @@ class CoinsRewardPopup;
 class SettingsPopup;
 class GDPRPopup;
 class GamePanel;
-class PausePopup;
 class LevelManager;
 class AudioManager;
 
@@ -138,9 +137,15 @@ class UIManager : public pc::Component {
   pc::SceneObject* GetObjectOverUIElement() const;
 
   void LateUpdate() override;
+  /// The settings button: the settings popup over whatever shows (the tile goes while it is up).
   void OnClickSettings();
+  /// The consent banner: the consent popup at its page of switches.
   void OnClickGDPRBanner();
+  /// Shows the cross-promotion tile (x 1 %, y 48 %, 30 % by 30 % of the
+  /// screen) and marks it as meant to be up.
   static void ShowCrossPromoPopup();
+  /// Takes the tile off the screen; whether it is meant to be up stays as it was.
+  static void HideCrossPromoPopup();
   static bool crossPoromoVisible() { return crossPoromoVisible_; }
   static void SetCrossPoromoVisible(bool v) { crossPoromoVisible_ = v; }
 
@@ -165,7 +170,6 @@ class UIManager : public pc::Component {
   CoinsRewardPopup* coinsRewardPopup = nullptr;
   SettingsPopup* settingsPopup = nullptr;
   GDPRPopup* gdprPopup = nullptr;
-  PausePopup* pausePopup = nullptr;  ///< what the pause button opens until the settings popup lands
   HudText distText;
   HudImage distImg;
   HudImage gdprBanner{.picture = {}, .active = false};

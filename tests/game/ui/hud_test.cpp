@@ -152,12 +152,12 @@ TEST_F(Hud, APulseDoesNotStackAndAnImageToggleFlipsItsPicture) {
   auto& toggle = pc::CreateUiObject(*world, "Toggle", &ui->transform());
   auto& image = toggle.gameObject().AddComponent<pc::Image>();
   auto& button = toggle.gameObject().AddComponent<ImageButton>();
-  button.onSprite = pc::Sprite::FromTexture(std::make_shared<pc::Texture>(2, 2));
+  button.onSprite.sprite = pc::Sprite::FromTexture(std::make_shared<pc::Texture>(2, 2));
   int clicks = 0;
   button.clickEvent.AddListener([&] { ++clicks; });
   button.OnPointerClick({});
   EXPECT_TRUE(button.On());
-  EXPECT_EQ(image.GetSprite().texture, button.onSprite.texture);
+  EXPECT_EQ(image.GetSprite().texture, button.onSprite.sprite.texture);
   button.OnPointerClick({});
   EXPECT_FALSE(button.On());
   EXPECT_FALSE(image.GetSprite());
