@@ -281,6 +281,10 @@ void AdOverlays::BuildDebugger() {
                         "", 36, kInk, TextAnchor::UpperLeft, false)
                       .RefAs<Text>();
   debuggerText_.Get()->SetWrap(true);
+  PressButton(world_, "AdDebuggerInterstitial", &card.transform(),
+              {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .pivot = {0.5f, 0}, .anchoredPosition = {0, 210},
+               .sizeDelta = {700, 120}},
+              Color::Hex(0xE0E0E6), "SHOW TEST INTERSTITIAL", 42, kInk, &presses_.testInterstitial);
   auto& close = PressButton(world_, "AdDebuggerClose", &card.transform(),
                             {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .pivot = {0.5f, 0},
                              .anchoredPosition = {0, 50}, .sizeDelta = {500, 130}},

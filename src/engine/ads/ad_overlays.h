@@ -8,7 +8,9 @@
 //                  video once it has paid
 //   AdSkip         closes a rewarded video early (no reward)
 //   AdClick        the ad's "LEARN MORE"
-//   AdBanner, CrossPromoTile, AdDebuggerClose
+//   AdBanner, CrossPromoTile
+//   AdDebuggerClose, AdDebuggerInterstitial (the debugger's "show a test
+//                  interstitial", which shows the loaded one)
 // This class only draws and reports presses; the network keeps the state.
 #include <functional>
 #include <string>
@@ -27,7 +29,7 @@ class AdOverlays {
  public:
   /// What the buttons report. Set once; each may be empty.
   struct Presses {
-    std::function<void()> close, skip, click, banner, tile, debuggerClose;
+    std::function<void()> close, skip, click, banner, tile, debuggerClose, testInterstitial;
   };
 
   /// Builds nothing yet: every piece is made the first time it shows. `world` must outlive this.

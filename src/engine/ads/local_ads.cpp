@@ -54,7 +54,8 @@ class LocalAdsImpl final : public LocalAds {
                           .click = [this] { Click(); },
                           .banner = [] { TraceClick("banner"); },
                           .tile = [] { TraceClick("cross_promo"); },
-                          .debuggerClose = [this] { HideMediationDebugger(); }}) {}
+                          .debuggerClose = [this] { HideMediationDebugger(); },
+                          .testInterstitial = [this] { ShowTestInterstitial(); }}) {}
 
   ~LocalAdsImpl() override {
     if (registered_) automation::RegisterCommand("ads", {});
@@ -366,6 +367,18 @@ class LocalAdsImpl final : public LocalAds {
     Trace("reward", {{"format", "rewarded"}});
     const std::string unit = sh.unit;
     Post(0, [this, unit] { Notify(AdFormat::Rewarded, &AdListeners::onReward, unit, std::string("reward"), 1); });
+  }
+
+  /// The debugger's test: the interstitial that is loaded shows as if the
+  /// game had asked (its listeners hear of it as of any other).
+  void ShowTestInterstitial() {
+    HideMediationDebugger();
+    const Slot& slot = SlotOf(AdFormat::Interstitial);
+    if (slot.state != Slot::State::Ready) {
+      Log("ads: no interstitial is loaded to show");
+      return;
+    }
+    Show(AdFormat::Interstitial, slot.unit);
   }
 
   void PressClose() {

@@ -14,6 +14,13 @@ void ShowStatePicture(pc::SceneObject& object, const StatePicture& picture) {
 
 void ImageButton::RefreshUI() { ShowStatePicture(gameObject(), on_ ? onSprite : offSprite); }
 
+void ImageButton::Awake() {
+  if (auto* button = GetComponent<pc::Button>())
+    button->onClick.AddListener([self = RefAs<ImageButton>()] {
+      if (ImageButton* b = self.Get()) b->Toggle();
+    });
+}
+
 void ImageButton::Toggle() {
   on_ = !on_;
   RefreshUI();

@@ -18,10 +18,10 @@ struct StatePicture {
   std::string caption;
 };
 
-/// A toggle drawn as an image: `onSprite` when on, `offSprite` when off. It is
-/// clicked through its own pointer handling, or through a Button on the same
-/// object (added before it), which also lets the keyboard's focus reach it.
-class ImageButton : public pc::Component, public pc::PointerHandler {
+/// A toggle drawn as an image: `onSprite` when on, `offSprite` when off. The
+/// Button on the same object (added before it) clicks it, so a tap and the
+/// keyboard's focus reach it alike.
+class ImageButton : public pc::Component {
  public:
   StatePicture onSprite;
   StatePicture offSprite;
@@ -34,7 +34,10 @@ class ImageButton : public pc::Component, public pc::PointerHandler {
   void RefreshUI();
   /// Flips the state, redraws, raises clickEvent.
   void Toggle();
-  void OnPointerClick(const pc::PointerEvent&) override { Toggle(); }
+  /// A click of the Button on this object: Toggle.
+  void OnPointerClick(const pc::PointerEvent&) { Toggle(); }
+  /// Listens to the Button on this object, if there is one.
+  void Awake() override;
 
  private:
   bool on_ = false;

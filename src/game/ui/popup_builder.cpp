@@ -57,15 +57,12 @@ void LinkedText(Builder& b, pc::Transform* parent, const RectDef& def, const std
   node.gameObject().AddComponent<OpenHyperlinks>(label);
 }
 
-/// A consent switch: a Button (so the keyboard reaches it) and the toggle it flips.
+/// A consent switch: a Button (so the keyboard reaches it) and the toggle it clicks.
 ImageButton& Switch(Builder& b, const char* name, pc::Transform* parent, const RectDef& def) {
   pc::Button& button = Captioned(b, name, parent, def, kOnGreen, "ON", 48);
-  auto& toggle = button.gameObject().AddComponent<ImageButton>();
+  auto& toggle = button.gameObject().AddComponent<ImageButton>();  // the button clicks it
   toggle.onSprite = {.color = kOnGreen, .caption = "ON"};
   toggle.offSprite = {.color = kOffGrey, .caption = "OFF"};
-  button.onClick.AddListener([ref = toggle.RefAs<ImageButton>()] {
-    if (ImageButton* t = ref.Get()) t->Toggle();
-  });
   return toggle;
 }
 
