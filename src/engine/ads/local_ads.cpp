@@ -456,7 +456,10 @@ class LocalAdsImpl final : public LocalAds {
     };
     std::string text;
     text += std::string("Network: local, ") + (initialized_ ? "started" : started_ ? "starting" : "not started") + "\n";
-    text += std::string("Consent rules: ") + ConsentName(s_.consent) + "; user consent: " +
+    const char* rules = s_.consent == ConsentDialogState::Applies        ? "apply"
+                        : s_.consent == ConsentDialogState::DoesNotApply ? "do not apply"
+                                                                         : "unknown";
+    text += std::string("Consent rules: ") + rules + "; user consent: " +
             (consent_ ? (*consent_ ? "given" : "refused") : "not set") + "\n\n";
     text += "Interstitial  " + state(AdFormat::Interstitial) + "\n";
     text += "Rewarded  " + state(AdFormat::Rewarded) + "\n";
