@@ -15,6 +15,7 @@ namespace {
 constexpr int kOverSortOrder = 800;      // banner and tile: over the game's screens
 constexpr int kFullSortOrder = 900;      // full-screen ads: over those, under an alert
 constexpr int kDebuggerSortOrder = 950;  // the debugger: over the ads
+constexpr float kBannerHeight = 110;     // canvas units: a phone banner's share of a portrait screen
 
 constexpr Color kInk = Color::Hex(0x15151C);
 constexpr Color kBackdrop{0.02f, 0.02f, 0.05f, 0.94f};
@@ -84,15 +85,15 @@ void AdOverlays::BuildOver() {
   Transform* top = &canvas.transform();
 
   auto& banner = Box(world_, "AdBanner", top,
-                     {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .sizeDelta = {0, 140}},
+                     {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .sizeDelta = {0, kBannerHeight}},
                      {.color = Color::White()});
   Badge(world_, &banner.transform(),
         {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .pivot = {0, 0.5f}, .anchoredPosition = {30, 0},
-         .sizeDelta = {170, 60}},
-        30);
+         .sizeDelta = {160, 56}},
+        28);
   Label(world_, "Headline", &banner.transform(),
         {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .anchoredPosition = {110, 0}, .sizeDelta = {-280, 0}},
-        "Local test banner \u2022 tap to learn more", 38, kInk, TextAnchor::MiddleLeft, false);
+        "Local test banner \u2022 tap to learn more", 36, kInk, TextAnchor::MiddleLeft, false);
   banner.gameObject().AddComponent<Button>().onClick.AddListener([this] {
     if (presses_.banner) presses_.banner();
   });

@@ -168,14 +168,14 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
   check.SetOutline(false);
   ui.distanceCheckTxt.widget = check.RefAs<Text>();
 
-  // Consent banner along the bottom edge.
+  // Consent reminder along the bottom, just above the ad banner.
   auto& banner = b.Box("GDPRBanner", &hud.transform(),
-                       {.anchorMin = kBottom, .anchorMax = kBottom, .pivot = {0.5f, 0}, .anchoredPosition = {0, 40},
-                        .sizeDelta = {960, 84}},
-                       {.color = Color{0.1f, 0.12f, 0.2f, 0.9f}, .cornerRadius = 24, .borderWidth = 3,
-                        .borderColor = kWhiteLine});
+                       {.anchorMin = kBottom, .anchorMax = kBottom, .pivot = {0.5f, 0},
+                        .anchoredPosition = {0, L.consentBannerBottom}, .sizeDelta = {960, L.consentBannerHeight}},
+                       {.color = Color{0.1f, 0.12f, 0.2f, 0.9f}, .cornerRadius = L.consentBannerHeight / 2,
+                        .borderWidth = 3, .borderColor = kWhiteLine});
   b.Label("Label", &banner.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-40, 0}},
-          "Your privacy choices  >", 38);
+          "Your privacy choices  >", 32);
   banner.gameObject().AddComponent<pc::Button>().onClick.AddListener([ref = ui.RefAs<UIManager>()] {
     if (UIManager* m = ref.Get()) m->OnClickGDPRBanner();
   });

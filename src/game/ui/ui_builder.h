@@ -24,7 +24,9 @@ struct UiLayout {
   float healthBarHeight = 52;
   float upgradeButtonWidth = 300;
   float upgradeButtonHeight = 270;
-  float upgradeRowBottom = 150;
+  float upgradeRowBottom = 186;  ///< above the ad banner (110) and the consent reminder
+  float consentBannerBottom = 118;
+  float consentBannerHeight = 62;
   float boostButtonSize = 210;
   float boostButtonY = -40;
   float tapPromptY = -260;
@@ -54,6 +56,8 @@ struct UiLayout {
     visit("upgradeButtonWidth", s.upgradeButtonWidth);
     visit("upgradeButtonHeight", s.upgradeButtonHeight);
     visit("upgradeRowBottom", s.upgradeRowBottom);
+    visit("consentBannerBottom", s.consentBannerBottom);
+    visit("consentBannerHeight", s.consentBannerHeight);
     visit("boostButtonSize", s.boostButtonSize);
     visit("boostButtonY", s.boostButtonY);
     visit("tapPromptY", s.tapPromptY);
