@@ -40,5 +40,7 @@ set(CPACK_STRIP_FILES ON)
 # Sans), and EGL with Mesa's drivers, which SDL opens for the GL ES context
 # (a fresh Debian without them says "Could not load EGL library").
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libegl1, libegl-mesa0, libgl1-mesa-dri")
+# Links in the settings open through xdg-open; without it they only say so in the log.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")
 include(CPack)

@@ -1,5 +1,6 @@
 #include "game/services/ad_manager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,15 @@ constexpr float kRetrySeconds = 3;
 
 /// Every so many round ends, a closed interstitial asks for the review prompt.
 constexpr int32_t kReviewEveryRounds = 4;
+
+/// A listener of the network that reaches the manager while it lives.
+template <class... Args>
+std::function<void(const std::string&, Args...)> Listener(pc::Ref<AdManager> self,
+                                                          void (AdManager::*handler)(const std::string&, Args...)) {
+  return [self, handler](const std::string& unit, Args... args) {
+    if (AdManager* m = self.Get()) (m->*handler)(unit, args...);
+  };
+}
 
 }  // namespace
 
@@ -133,8 +143,8 @@ void AdManager::ApplyRemoteVariables() {
                         }};
   const RemoteOutcome outcome = game::ApplyRemoteVariables(
       [ads](std::string_view key) { return ads ? ads->GetRemoteVariable(key, "") : std::string{}; }, targets);
-  for (const auto& [key, value] : outcome.applied)
-    pc::TraceEvent("remote", [&] { return pc::TraceFields{{"key", key}, {"value", value}}; });
+  for (const auto& applied : outcome.applied)
+    pc::TraceEvent("remote", [&] { return pc::TraceFields{{"key", applied.first}, {"value", applied.second}}; });
   if (!outcome.FiresDataEvent()) {
     pc::LogWarning("remote: the value of " + outcome.stoppedAt +
                    " is not a number of its kind; it and the remote variables after it keep their values");
@@ -220,12 +230,7 @@ void AdManager::RetryIn3Seconds(void (AdManager::*fn)()) {
 
 void AdManager::InitializeInterstitialAds() {
   if (pc::Ads* ads = Network()) {
-    pc::Ref<AdManager> self = RefAs<AdManager>();
-    auto on = [self](auto handler) {
-      return [self, handler](const std::string& unit, auto... args) {
-        if (AdManager* m = self.Get()) (m->*handler)(unit, args...);
-      };
-    };
+    auto on = [self = RefAs<AdManager>()](auto handler) { return Listener(self, handler); };
     ads->SetListeners(pc::AdFormat::Interstitial,
                       {.onLoaded = on(&AdManager::OnInterstitialLoadedEvent),
                        .onLoadFailed = on(&AdManager::OnInterstitialFailedEvent),
@@ -280,12 +285,7 @@ void AdManager::ShowInterstitial(int32_t gameCount) {
 
 void AdManager::InitializeRewardedAds() {
   if (pc::Ads* ads = Network()) {
-    pc::Ref<AdManager> self = RefAs<AdManager>();
-    auto on = [self](auto handler) {
-      return [self, handler](const std::string& unit, auto... args) {
-        if (AdManager* m = self.Get()) (m->*handler)(unit, args...);
-      };
-    };
+    auto on = [self = RefAs<AdManager>()](auto handler) { return Listener(self, handler); };
     ads->SetListeners(pc::AdFormat::Rewarded,
                       {.onLoaded = on(&AdManager::OnRewardedAdLoadedEvent),
                        .onLoadFailed = on(&AdManager::OnRewardedAdFailedEvent),

@@ -17,7 +17,11 @@ void BackKey::Update() {
   UIManager* ui = ui_.Get();
   if (!ui) return;
   if (pc::Ads* ads = services().ads; ads && ads->IsShowing()) return;
-  if (pc::Dialogs* dialogs = services().dialogs; dialogs && dialogs->IsShowing()) return;
+  // The alert's other way out: closed without its button.
+  if (pc::Dialogs* dialogs = services().dialogs; dialogs && dialogs->IsShowing()) {
+    dialogs->Answer("dismiss");
+    return;
+  }
   if (ui->gdprPopup && ui->gdprPopup->IsShown()) return;
   SettingsPopup* settings = ui->settingsPopup;
   if (settings && settings->IsShown()) {
