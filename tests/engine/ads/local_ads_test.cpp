@@ -308,3 +308,32 @@ TEST_F(Network, TheDebuggerListsThePlacementsAndTheScriptCommandDrivesTheKnobs) 
 
 }  // namespace
 }  // namespace pc
+
+namespace pc {
+namespace {
+
+TEST(NoVideoAds, ItStartsButFillsAndShowsNothingAndAnswersLater) {
+  Services services;
+  World world(services);
+  auto ads = CreateNoVideoAds();
+  world.AddSystem(ads.get());
+  std::vector<std::string> heard;
+  ads->SetOnInitialized([&](const AdsConfiguration& c) {
+    heard.push_back(c.consentDialogState == ConsentDialogState::DoesNotApply ? "started" : "?");
+  });
+  ads->SetListeners(AdFormat::Rewarded,
+                    {.onLoadFailed = [&](const std::string&, int code) { heard.push_back("failed " + std::to_string(code)); },
+                     .onDisplayFailed = [&](const std::string&, int) { heard.push_back("display_failed"); }});
+  ads->Initialize();
+  ads->Load(AdFormat::Rewarded, "u");
+  ads->Show(AdFormat::Rewarded, "u");
+  EXPECT_TRUE(heard.empty());  // never inside the call
+  world.Step(1.0f / 60);
+  EXPECT_EQ(heard, (std::vector<std::string>{"started", "failed 204", "display_failed"}));
+  EXPECT_FALSE(ads->IsReady(AdFormat::Rewarded, "u"));
+  EXPECT_FALSE(ads->IsShowing());
+  EXPECT_EQ(ads->GetRemoteVariable("ad_start", "d"), "d");
+}
+
+}  // namespace
+}  // namespace pc

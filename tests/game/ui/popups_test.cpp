@@ -15,6 +15,7 @@
 #include "game/progression/level_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/gdpr_popup.h"
+#include "game/ui/open_hyperlinks.h"
 #include "game/ui/settings_popup.h"
 #include "game/ui/ui_builder.h"
 #include "game/ui/ui_manager.h"
@@ -204,6 +205,26 @@ TEST_F(Popups, SocialButtonsOpenTheirPagesAndNothingElse) {
                                              settings().youtubeUrl, settings().brightforkUrl};
   EXPECT_EQ(urls.opened, expected);
   for (const std::string& url : urls.opened) EXPECT_TRUE(pc::IsOpenableUrl(url)) << url;
+}
+
+TEST_F(Popups, ALinkInTheConsentTextOpensItsPageAndTheTextAroundItNothing) {
+  gdpr().Show(1);
+  Run(0.6f);
+  pc::SceneObject* page = gdpr().page1.Get();
+  ASSERT_NE(page, nullptr);
+  pc::Transform* textObject = page->transform().Find("Text");
+  ASSERT_NE(textObject, nullptr);
+  auto* label = textObject->object().GetComponent<pc::Text>();
+  auto* links = textObject->object().GetComponent<OpenHyperlinks>();
+  auto* rect = textObject->object().GetComponent<pc::RectTransform>();
+  const auto found = label->Links();
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_FALSE(found[0].boxes.empty());
+  const pc::Rect box = found[0].boxes[0];
+  links->OnPointerClick({.position = rect->LocalToScreen(box.Center())});
+  links->OnPointerClick({.position = rect->LocalToScreen(rect->GetRect().Min() + pc::Vec2{2, 2})});
+  EXPECT_EQ(urls.opened, std::vector<std::string>{found[0].id});
+  EXPECT_EQ(found[0].id, "https://palmclash.example/privacy");
 }
 
 TEST_F(Popups, GameTimeStandsStillUntilTheLastPausingPopupCloses) {
