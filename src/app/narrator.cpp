@@ -71,6 +71,18 @@ std::optional<std::string> NarrateEvent(std::string_view name, const nlohmann::j
     out << "Upgrade: " << Str(f, "upgrade") << " to level " << Int(f, "level") << " (" << Str(f, "by") << ")";
   } else if (name == "alert") {
     out << "[" << Str(f, "title") << "] " << Str(f, "message");
+  } else if (name == "ad") {
+    // What the player sees of the ads: one showing, and how a video ended.
+    const std::string event = Str(f, "event"), format = Str(f, "format");
+    if (event == "shown") {
+      out << (format == "rewarded" ? "[Ad] A video plays" : "[Ad] A full-screen ad shows");
+    } else if (event == "hidden" && format == "rewarded") {
+      auto it = f.find("paid");
+      const bool paid = it != f.end() && it->is_boolean() && it->get<bool>();
+      out << (paid ? "[Ad] The video ends: reward earned" : "[Ad] The video is closed early: no reward");
+    } else {
+      return std::nullopt;
+    }
   } else {
     return std::nullopt;
   }

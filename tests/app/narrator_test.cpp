@@ -37,6 +37,9 @@ TEST(Narrator, LinesForTheMatchEventsAndNothingForTheRest) {
       {"coins", {{"delta", -25}, {"balance", 75}, {"reason", "upgrade_power"}}, "Coins -25, balance 75"},
       {"alert", {{"title", "Video"}, {"message", "No video ads available at this moment!"}},
        "[Video] No video ads available at this moment!"},
+      {"ad", {{"event", "shown"}, {"format", "rewarded"}}, "[Ad] A video plays"},
+      {"ad", {{"event", "hidden"}, {"format", "rewarded"}, {"paid", false}}, "[Ad] The video is closed early: no reward"},
+      {"ad", {{"event", "load"}, {"format", "rewarded"}}, nullptr},
       {"haptic", {{"kind", "heavy"}}, nullptr},
       {"log", {{"text", "aiPowerLevel: 0"}}, nullptr},
       // A field of the wrong type reads as nothing rather than throwing.
