@@ -45,8 +45,7 @@ const char* ConsentName(ConsentDialogState s) {
 class LocalAdsImpl final : public LocalAds {
  public:
   LocalAdsImpl(World& world, LocalAdsSettings settings, RemoteVariables remote, uint64_t seed)
-      : world_(world),
-        s_(settings),
+      : s_(settings),
         remote_(std::move(remote)),
         random_(seed ^ 0xad5eedULL),
         overlays_(world, {.close = [this] { PressClose(); },
@@ -259,7 +258,6 @@ class LocalAdsImpl final : public LocalAds {
     std::function<void()> fn;
   };
 
-  World& world_;
   LocalAdsSettings s_;
   RemoteVariables remote_;
   SeededRandom random_;
