@@ -43,15 +43,15 @@ enum class AdFormat { Interstitial, Rewarded };
 /// Listeners of one full-screen format; any may be empty. `adUnitId` is the
 /// unit the notification is about; error codes are the network's own (> 0).
 struct AdListeners {
-  std::function<void(const std::string& adUnitId)> onLoaded;
-  std::function<void(const std::string& adUnitId, int errorCode)> onLoadFailed;
-  std::function<void(const std::string& adUnitId, int errorCode)> onDisplayFailed;
-  std::function<void(const std::string& adUnitId)> onDisplayed;
-  std::function<void(const std::string& adUnitId)> onClicked;
+  std::function<void(const std::string& adUnitId)> onLoaded = {};
+  std::function<void(const std::string& adUnitId, int errorCode)> onLoadFailed = {};
+  std::function<void(const std::string& adUnitId, int errorCode)> onDisplayFailed = {};
+  std::function<void(const std::string& adUnitId)> onDisplayed = {};
+  std::function<void(const std::string& adUnitId)> onClicked = {};
   /// The player closed it (early or not).
-  std::function<void(const std::string& adUnitId)> onHidden;
+  std::function<void(const std::string& adUnitId)> onHidden = {};
   /// Rewarded only: watched to the end. Label and amount are the network's.
-  std::function<void(const std::string& adUnitId, const std::string& label, int amount)> onReward;
+  std::function<void(const std::string& adUnitId, const std::string& label, int amount)> onReward = {};
 };
 
 /// Where a banner sits.

@@ -31,7 +31,7 @@ using UiEvent = Event<Args...>;
 struct PointerEvent {
   Vec2 position{};
   Vec2 pressPosition{};         ///< where the pointer went down
-  Ref<SceneObject> hitObject;   ///< front-most UI object under the pointer (may be null on up)
+  Ref<SceneObject> hitObject{}; ///< front-most UI object under the pointer (may be null on up)
 };
 
 /// Implement on a component to receive pointer events: the front-most hit

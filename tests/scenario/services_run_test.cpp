@@ -193,8 +193,11 @@ TEST(ServicesRun, ANoFillHelmetAlertAnsweredOkLetsTheOpponentSlap) {
   ASSERT_NE(slap["hitType"], "NONE");
   EXPECT_EQ(slap["damage"], FullOpponentDamage(slap["hitType"]));
   // The request is reported though no video played, and the loads keep trying, 3 s apart.
-  for (const auto& e : EventsNamed(run.trace, "analytics"))
-    if (e["name"] == "REWARD_VIDEO") EXPECT_EQ(e["params"]["REWARD"], "HELMET_REWARD");
+  for (const auto& e : EventsNamed(run.trace, "analytics")) {
+    if (e["name"] == "REWARD_VIDEO") {
+      EXPECT_EQ(e["params"]["REWARD"], "HELMET_REWARD");
+    }
+  }
   EXPECT_TRUE(Has(Analytics(run.trace), "social REWARD_VIDEO"));
   std::vector<double> failed, requested;
   for (const auto& e : Ad(run.trace, "load_failed"))

@@ -87,7 +87,7 @@ struct Network : ::testing::Test {
     for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded}) {
       const std::string name = f == AdFormat::Interstitial ? "interstitial " : "rewarded ";
       ads->SetListeners(f, {.onLoaded = [=, this](const std::string& u) { heard.push_back(name + "loaded " + u); },
-                            .onLoadFailed = [=, this](const std::string& u,
+                            .onLoadFailed = [=, this](const std::string&,
                                                       int code) { heard.push_back(name + "failed " + std::to_string(code)); },
                             .onDisplayFailed = [=, this](const std::string&,
                                                          int code) { heard.push_back(name + "display_failed " + std::to_string(code)); },
@@ -219,7 +219,9 @@ TEST_F(Network, ARewardedVideoPaysAtTheEndAndNotWhenClosedEarly) {
     Ready(AdFormat::Rewarded, s);
     ads->Show(AdFormat::Rewarded, "unit");
     Run(1);
-    if (how == "skip") EXPECT_TRUE(Press("AdSkip"));
+    if (how == "skip") {
+      EXPECT_TRUE(Press("AdSkip"));
+    }
     EXPECT_FALSE(Shown("AdClose")) << how;  // it has not paid yet
     Run(1.2f);
     if (how == "watch") {

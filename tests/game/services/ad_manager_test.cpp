@@ -283,7 +283,9 @@ TEST_F(Ads, InterstitialPacingByRoundCountAndThePacingClock) {
     ads->ShowInterstitial(c.gameCount);
     EXPECT_EQ(Ad("shown").size(), c.shown ? 1u : 0u)
         << "start " << c.adStartCount << " freq " << c.adFrequency << " t " << c.seconds << " count " << c.gameCount;
-    if (c.shown) EXPECT_EQ(ads->timeElapsed(), 0.0f);
+    if (c.shown) {
+      EXPECT_EQ(ads->timeElapsed(), 0.0f);
+    }
     EXPECT_GE(ads->settings().adStartCount, 1);
   }
 }
