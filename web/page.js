@@ -5,13 +5,16 @@
 (function () {
   var params = new URLSearchParams(location.search);
   // Only these come from the address, each checked again by the game's own
-  // command line: ?trace (the trace on the console), ?seed=N, ?autoplay=N.
+  // command line: ?trace (the trace on the console), ?seed=N, ?autoplay=N,
+  // ?bot-skill=S, ?bot-policy=NAME.
   var args = ['--data-dir', '/save', '--assets-dir', '/assets'];
   if (params.has('trace')) args.push('--trace', '/dev/stdout');
   ['seed', 'autoplay', 'bot-skill'].forEach(function (name) {
     var v = params.get(name);
     if (v !== null && /^[0-9.]{1,20}$/.test(v)) args.push('--' + name, v);
   });
+  var policy = params.get('bot-policy');
+  if (policy !== null && /^[a-z-]{1,20}$/.test(policy)) args.push('--bot-policy', policy);
   Module.arguments = args;
 
   // Console lines are the game's stdout (and its trace with ?trace); the

@@ -209,6 +209,7 @@ std::optional<int> Run::ReadInputs() {
   runOptions_.headless = options_.headless;
   runOptions_.autoplay = options_.autoplay;
   runOptions_.botSkill = options_.botSkill;
+  runOptions_.botPolicy = options_.botPolicy;
   runOptions_.seed = seed_;
   runOptions_.scripted = !options_.scriptFile.empty();
   if (!options_.remoteConfigFile.empty()) {

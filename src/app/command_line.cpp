@@ -70,6 +70,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   cli.add_flag("--verbose", o.verbose, "Print every log line on stderr (by default only warnings and errors)");
   cli.add_option("--bot-skill", o.botSkill, "How close to the sweet spot the bot stops the meter, 0..1 (default 0.8)")
       ->check(CLI::Range(0.0f, 1.0f));
+  cli.add_option("--bot-policy", o.botPolicy,
+                 "Which buttons the bot presses between fights: decline-all, watch-all or random (default decline-all)")
+      ->check(CLI::IsMember({"decline-all", "watch-all", "random"}))
+      ->option_text("NAME");
   std::string windowSize;
   cli.add_option("--window-size", windowSize, "Window size in points, WIDTHxHEIGHT (default 540x960)")
       ->check([](const std::string& v) -> std::string {

@@ -26,6 +26,7 @@ struct CommandLine {
   std::string remoteConfigFile;
   int autoplay = 0;
   float botSkill = 0.8f;      ///< --bot-skill: how close to the sweet spot the bot stops the meter
+  std::string botPolicy = "decline-all";  ///< --bot-policy: which buttons the bot presses between fights
   int windowWidth = 540;      ///< --window-size WxH (desktop)
   int windowHeight = 960;
   std::optional<double> maxSeconds;

@@ -1,5 +1,8 @@
 #include "game/main_scene.h"
 
+#include <memory>
+#include <string>
+
 #include "game/combat/ai_manager.h"
 #include "game/combat/health_manager.h"
 #include "game/combat/power_manager.h"
@@ -16,6 +19,7 @@
 #include "game/shared/settings_fields.h"
 #include "game/ui/automation_commands.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/character_preview.h"
 #include "game/ui/gdpr_popup.h"
 #include "game/ui/settings_popup.h"
 #include "game/ui/ui_builder.h"
@@ -26,6 +30,9 @@
 namespace game {
 
 namespace {
+
+/// The render layer the preview camera alone sees.
+constexpr int kPreviewLayerBit = 30;
 
 /// A settings struct read whole through its field list.
 template <class Settings>
@@ -81,7 +88,7 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   auto& aiManager = managers.AddComponent<AIManager>(std::move(ai), powerManager, healthManager, tuning);
   auto& offlineCoinsManager = managers.AddComponent<OfflineCoinsManager>(offlineCoins, tuning);
   // Kept across scene loads like the analytics wrappers; a second one goes away.
-  world.CreateObject("AdManager").AddComponent<AdManager>(ads);
+  auto& adManager = world.CreateObject("AdManager").AddComponent<AdManager>(ads);
 
   pc::SceneObject& mainCamera = world.CreateObject("Main Camera");
   mainCamera.SetTag("MainCamera");
@@ -90,13 +97,29 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   auto& particleCam = particleCamera.AddComponent<pc::Camera>();
   particleCam.SetClearFlags(pc::Camera::ClearFlags::SolidColor);
   particleCam.SetBackgroundColor(pc::Color::Clear());
+  // The preview camera films only what stands on the "Preview" layer (a gift
+  // character in its reveal pose), into a texture the round end screen shows.
+  const int previewLayer = pc::Layers::Define(kPreviewLayerBit, kPreviewLayerName);
+  const uint32_t previewMask = 1u << previewLayer;
+  mainCamera.GetComponent<pc::Camera>()->SetCullingMask(~previewMask);
+  particleCam.SetCullingMask(~previewMask);
   pc::SceneObject& previewCamera = world.CreateObject("PreviewCamera");
   auto& previewCam = previewCamera.AddComponent<pc::Camera>();
+  previewCam.SetCullingMask(previewMask);
+  previewCam.SetClearFlags(pc::Camera::ClearFlags::SolidColor);
+  previewCam.SetBackgroundColor(pc::Color::Hex(0x4A148C));
+  previewCam.SetFieldOfView(40);
+  auto previewTexture = std::make_shared<pc::RenderTexture>(512, 512);
+  previewCam.SetTargetTexture(previewTexture);
+  previewCam.SetDepth(-5);
+  // In front of the spot where the character stands, which faces it.
+  previewCamera.transform().SetPosition(kPreviewPosition + pc::Vec3{0, 1.15f, -4.6f});
+  previewCamera.transform().LookAt(kPreviewPosition + pc::Vec3{0, 0.95f, 0});
   previewCamera.SetActive(false);
   pc::SceneObject& stand = world.CreateObject("Stand");
 
   // The canvas with the screen manager, every screen and the HUD.
-  auto& uiManager = BuildGameUi(world, ui);
+  auto& uiManager = BuildGameUi(world, ui, previewTexture);
   RegisterAutomation(uiManager);
   RegisterScreenAutomation(world, uiManager);
 
@@ -131,7 +154,11 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
                   .ai = &aiManager,
                   .power = &powerManager});
   // Start-up runs as the director comes alive: the splash is up when this returns.
-  world.CreateObject("GameManager").AddComponent<GameManager>(std::move(scene), director);
+  auto& gm = world.CreateObject("GameManager").AddComponent<GameManager>(std::move(scene), director);
+  // The idle earnings are offered once per start, once the ad service's remote data is in.
+  adManager.dataEvent.AddListener([ref = gm.RefAs<GameManager>()](const std::string& arg) {
+    if (GameManager* g = ref.Get()) g->ShowOfflineCoins(arg);
+  });
 }
 
 }  // namespace game

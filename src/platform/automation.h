@@ -30,6 +30,9 @@ struct RunOptions {
   int autoplay = 0;
   /// Bot timing skill in [0, 1]: 1 stops the meter on the sweet spot every time.
   float botSkill = 0.8f;
+  /// Which buttons the bot presses between fights: "decline-all" (never a
+  /// video), "watch-all" (every video first) or "random" (seeded).
+  std::string botPolicy = "decline-all";
   uint64_t seed = 1;
   /// --script given: the game should not add waits of its own for a player.
   bool scripted = false;

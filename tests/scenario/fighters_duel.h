@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "engine/core/clocks.h"
 #include "engine/core/diagnostics.h"
 #include "game/combat/ai_manager.h"
 #include "game/combat/power_manager.h"
@@ -48,6 +49,10 @@ class Duel {
   }
 
   pc::World& world() { return *world_; }
+  /// Puts `ads` (a test double; must outlive the duel) in place of the run's ad network.
+  void UseAds(pc::Ads* ads) { backends_.services.ads = ads; }
+  /// Moves the run's UTC clock on, as time away from the game would.
+  void AdvanceClock(double seconds) { backends_.manualClock->Advance(seconds); }
   GameManager& gm() { return *GameManager::Instance(); }
   game::Character& player() { return *gm().player(); }
   game::Character& opponent() { return *gm().opponent(); }

@@ -21,7 +21,10 @@ namespace game {
 GameManager::GameManager() : GameManager(Scene{}, Settings{}) {}
 
 GameManager::GameManager(Scene scene, Settings settings)
-    : scene_(std::move(scene)), myturn_(settings.myturn), hitForce_(settings.hitForce) {
+    : scene_(std::move(scene)),
+      myturn_(settings.myturn),
+      hitForce_(settings.hitForce),
+      continueOffer_(settings.continueOffer) {
   if (instance_) return;
   instance_ = this;
   tuning_ = {.slapRework = settings.slapRework,
@@ -89,6 +92,7 @@ void GameManager::Init() {
   CreateParticleTexture();
   scene_.uiManager->Init();
   for (BaseScreen* screen : scene_.uiManager->screens) screen->Attach(*this);
+  for (Popup* popup : scene_.uiManager->popups) popup->Attach(*this);
   scene_.aiManager->Init();
   scene_.uiManager->SwitchScreen(UIManager::Screen::SPLASH_PANEL);
   ShowParticleTexture();

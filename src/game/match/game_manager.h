@@ -8,7 +8,7 @@
 // round_scoring.cpp, game_manager_fighters.cpp, game_manager_exchange.cpp,
 // game_manager_ruler.cpp, game_manager_camera.cpp, game_manager_arena.cpp,
 // game_manager_effects.cpp, game_manager_gifts.cpp, game_manager_ads.cpp,
-// game_manager_offline.cpp (app lifecycle).
+// game_manager_offline.cpp (app lifecycle and idle earnings).
 // The rules it applies live in the rule folders and take what they need as
 // arguments; the screens follow its events.
 #include <cstdint>
@@ -113,6 +113,9 @@ class GameManager : public pc::Component {
     int32_t slapRework = 0;
     int32_t rewardupgradeTest = 0;
     Mode gameMode = Mode::NORMAL;
+    /// A player's knock-out offers the continue popup (a fresh fight at the
+    /// same round for a video) before the round end screen.
+    bool continueOffer = false;
 
     /// visit("key", field) for every field, in declared order.
     template <class S, class Visit>
@@ -122,6 +125,7 @@ class GameManager : public pc::Component {
       visit("slapRework", s.slapRework);
       visit("rewardupgradeTest", s.rewardupgradeTest);
       visit("gameMode", s.gameMode);
+      visit("continueOffer", s.continueOffer);
     }
   };
 
@@ -130,6 +134,7 @@ class GameManager : public pc::Component {
     bool byPlayer = true;
     HitType hitType = HitType::NONE;  ///< the opponent's as drawn when it landed
     int32_t damage = 0;
+    bool knockOut = false;            ///< it took the last health
   };
 
   /// The first director becomes Instance(); start-up (Init) runs when its
@@ -288,14 +293,36 @@ class GameManager : public pc::Component {
   // --- Arena ---
   void CheerCrowd();
   void EnableParticleCamera(bool enable);
+  /// The current stage's arena; with `reset` (the next championship) the
+  /// in-match screen and a fresh fight follow once it is there (ResetAfterTheme).
+  void LoadTheme(bool reset);
+  /// The next championship's arena is up: the in-match screen and a fresh fight.
+  void ResetAfterTheme();
+  /// Victory confetti, seen through the effects camera.
+  void PlayConfetti();
 
   // --- Effects and haptics ---
   void PlayShieldEffect();
   void PlayContinousHaptic(float duration);
   pc::Routine ContinousHaptic(float duration);
 
-  // --- App lifecycle ---
-  /// The app quits: the record is saved.
+  // --- App lifecycle and idle earnings ---
+  /// Minutes since 1970-01-01 00:00 UTC by the run's clock, with fractions
+  /// (0 without a director or a clock).
+  static double CurrentTimeInMinutes();
+  /// Starts a new idle period now when `claimed` (the last offer was taken):
+  /// the record's sleepTime is stamped and saved. Otherwise the open period
+  /// goes on growing.
+  void SaveOfflineTimestamp(bool claimed);
+  /// Offers the idle earnings once the game is up (bound to the ad service's
+  /// data event; `arg` is not used): the first run only starts a period; more
+  /// than 9 minutes away with a coin earned opens the popup.
+  void ShowOfflineCoins(const std::string& arg);
+  /// Going to the background stamps the idle period (when the last one was
+  /// taken) and saves; a fresh record starts its first period either way.
+  void OnApplicationPause(bool pause) override;
+  void OnApplicationFocus(bool /*focused*/) override {}
+  /// The app quits: the idle period is stamped as on a pause, and the record saved.
   void OnApplicationQuit() override;
 
   // --- Ad service start-up ---
@@ -306,9 +333,15 @@ class GameManager : public pc::Component {
   /// and hands its data event to the opponent model.
   pc::Routine WaitUntilAdManager();
 
-  // --- Character gifts ---
+  // --- Character gifts (the rules are character_gifts') ---
   /// The gift character the record unlocked last, or null (the default player).
   const game::CharacterProfile* FindUnlockedPlayer() const;
+  bool IsCharacterAvailableToUnlock() const;
+  /// Id of the next gift character, -1 when none is left.
+  int32_t NextUnlockableChar() const;
+  /// Unlocks the next gift character (the player's fighter from the next fight
+  /// on), sets the progress back to 0 and saves; emits "gift" {"event": "unlocked"}.
+  void UnlockGift();
 
  private:
   static inline GameManager* instance_ = nullptr;
@@ -334,6 +367,7 @@ class GameManager : public pc::Component {
   pc::DelayedCallHandle opponentTurnCall_;
 
   int32_t currentWinStreak_ = 0;
+  bool continueOffer_ = false;
 
   // Start-up steps that need the renderer (game_manager_camera.cpp).
   void FindMainCamera();
@@ -354,6 +388,8 @@ class GameManager : public pc::Component {
   void ShowMeasurement(int32_t distanceThrown, bool best);
   /// End of the ruler sequence: the round end screen and the celebration.
   void OpenRoundEnd();
+  /// The player's knock-out has sunk in: the continue offer or the round end screen.
+  void OpenRoundLost();
   /// Seconds between the hand-over and the opponent's slap.
   float OppTurnDelay() const;
 };

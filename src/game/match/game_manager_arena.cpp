@@ -1,8 +1,10 @@
-// The arena's side of a knock-out: the crowd's cheer and the effects camera.
+// The arena's side of the duel: the crowd's cheer, the effects camera and its
+// confetti, and the arena of each championship.
 #include "game/match/game_manager.h"
 #include "game/presentation/audio_manager.h"
 #include "game/ui/ui_manager.h"
 #include "platform/rendering.h"
+#include "platform/scene.h"
 
 namespace game {
 
@@ -13,6 +15,25 @@ void GameManager::CheerCrowd() {
 void GameManager::EnableParticleCamera(bool enable) {
   scene_.uiManager->particleUI.active = enable;
   if (scene_.particleCamera) scene_.particleCamera->gameObject().SetActive(enable);
+}
+
+void GameManager::PlayConfetti() {
+  EnableParticleCamera(true);
+  if (pc::ParticleSystem* confetti = scene_.confettiPS) {
+    confetti->gameObject().SetActive(true);
+    confetti->Play();
+  }
+}
+
+void GameManager::LoadTheme(bool reset) {
+  // Every championship is fought in the one arena there is for now: with
+  // nothing to fade over, the next championship starts at once.
+  if (reset) ResetAfterTheme();
+}
+
+void GameManager::ResetAfterTheme() {
+  scene_.uiManager->SwitchScreen(game::UIManager::Screen::GAME_PLAY_PANEL);
+  ResetPlayers(true, false);
 }
 
 }  // namespace game

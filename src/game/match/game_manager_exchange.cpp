@@ -17,6 +17,7 @@
 #include "game/progression/level_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/shared/duel_names.h"
+#include "game/ui/continue_popup.h"
 #include "game/ui/ui_manager.h"
 #include "platform/trace.h"
 
@@ -149,7 +150,8 @@ void GameManager::OnPlayerSlapLanded(Character& p, Character& o) {
   o.SetHpBeforeDeath(o.CurrentHp());
   TraceSlap("player", hitType_, hitForce_, d, o.CurrentHp());
 
-  if (!fighter_rules::IsKnockOut(o.CurrentHp())) {
+  const bool knockOut = fighter_rules::IsKnockOut(o.CurrentHp());
+  if (!knockOut) {
     world().DelayedCall(1, [self = RefAs<GameManager>()] {
       if (GameManager* gm = self.Get()) gm->ResetPlayers(false, false);
     });
@@ -157,7 +159,7 @@ void GameManager::OnPlayerSlapLanded(Character& p, Character& o) {
   } else {
     KnockOutOpponent(p, o);
   }
-  onSlapLanded.Invoke({.byPlayer = true, .hitType = hitType_, .damage = d});
+  onSlapLanded.Invoke({.byPlayer = true, .hitType = hitType_, .damage = d, .knockOut = knockOut});
   Save();
   RefreshGameProgress(scene_.aiManager->aiHealthLevel());
 }
@@ -191,7 +193,10 @@ void GameManager::KnockOutOpponent(Character& p, Character& o) {
   CalculateRoundPoints(hitType_, completedLevel_);
   scene_.levelManager->NextLevel(playerData_);
   // The streak looks at the round before this one: result is not yet updated.
-  if (fighter_rules::WinStreakGrows(tuning_.winStreak, result_, playerData_.Tutorial())) ++currentWinStreak_;
+  if (fighter_rules::WinStreakGrows(tuning_.winStreak, result_, playerData_.Tutorial())) {
+    ++currentWinStreak_;
+    pc::TraceEvent("streak", [&] { return pc::TraceFields{{"event", "won"}, {"streak", currentWinStreak_}}; });
+  }
   if (playerData_.Tutorial()) playerData_.SetTutorial(false);
   Save();
   result_ = fighter_rules::WinResult(completedLevel_, scene_.levelManager->LastLevelId());
@@ -219,7 +224,8 @@ void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
     HapticManager::HapticFailure();
   }
   p.SetCurrentHp(p.CurrentHp() - d);
-  onSlapLanded.Invoke({.byPlayer = false, .hitType = grade, .damage = d});
+  onSlapLanded.Invoke(
+      {.byPlayer = false, .hitType = grade, .damage = d, .knockOut = fighter_rules::IsKnockOut(p.CurrentHp())});
   TraceSlap("opponent", grade, hitForce_, d, p.CurrentHp());
 
   if (!fighter_rules::IsKnockOut(p.CurrentHp())) {
@@ -240,7 +246,7 @@ void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
       GameManager* gm = self.Get();
       if (!gm) return;
       if (gm->scene_.audioManager) gm->scene_.audioManager->PlayClip(Clip::PLAYER_KO);
-      gm->scene_.uiManager->SwitchScreen(game::UIManager::Screen::LEVEL_COMPLETE_PANEL);
+      gm->OpenRoundLost();
     });
     pc::TraceEvent("ko", [&] {
       return pc::TraceFields{{"who", "player"}, {"completedLevel", completedLevel_}, {"result", ResultName(result_)}};
@@ -279,6 +285,15 @@ void GameManager::HandOverTurn(bool hardReset, bool oneSlapReward) {
 }  // namespace game
 
 namespace game {
+
+void GameManager::OpenRoundLost() {
+  game::UIManager* ui = scene_.uiManager;
+  if (continueOffer_ && ui->continuePopup) {
+    ui->continuePopup->Show();
+    return;
+  }
+  ui->SwitchScreen(game::UIManager::Screen::LEVEL_COMPLETE_PANEL);
+}
 
 float GameManager::OppTurnDelay() const {
   // Tuned remotely through the ad service; its default until that exists.

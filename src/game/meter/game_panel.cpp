@@ -5,6 +5,7 @@
 #include "game/match/character.h"
 #include "game/match/head.h"
 #include "game/meter/meter_rules.h"
+#include "game/presentation/audio_manager.h"
 #include "game/presentation/haptic_manager.h"
 #include "game/progression/level_manager.h"
 #include "game/shared/duel_names.h"
@@ -123,6 +124,37 @@ void GamePanel::OnOpponentTurnStarts() {
 void GamePanel::OnSlapLanded(const GameManager::SlapLanded& slap) {
   if (!slap.byPlayer) ShowCompliment(meter::OpponentCompliment(slap.hitType));
   if (slap.damage >= 1) ShowPowerRewardCoins(slap.damage, slap.byPlayer);
+  if (slap.knockOut) ShowKnockOut();
+}
+
+void GamePanel::ShowKnockOut() {
+  if (GameManager* gm = director(); gm && gm->AudioManager())
+    gm->AudioManager()->PlayEffects(AudioManager::ClipName::SLAP_KO);
+  pc::Text* banner = koBannerTxt.Get();
+  if (!banner) return;
+  pc::KillTweens(banner);
+  pc::KillTweens(&banner->transform());
+  banner->gameObject().SetActive(true);
+  banner->SetAlpha(1);
+  banner->transform().SetLocalScale({2.2f, 2.2f, 1});
+  pc::TweenScale(banner->transform(), 1.0f, 0.35f).SetEase(pc::Ease::OutBack);
+  pc::TweenFade(*banner, 0, 0.6f).SetDelay(1.6f);
+}
+
+void GamePanel::ClearLastFight() {
+  ShowCompliment("");
+  if (pc::Text* dmg = powerRewardCoinsTxt.Get()) {
+    pc::KillTweens(dmg);
+    pc::KillTweens(&dmg->transform());
+    dmg->SetAlpha(0);
+    dmg->transform().SetLocalPosition(powerRewardCoinsInitPosition_);
+  }
+  if (pc::Text* banner = koBannerTxt.Get()) {
+    pc::KillTweens(banner);
+    pc::KillTweens(&banner->transform());
+    banner->gameObject().SetActive(false);
+  }
+  if (GameManager* gm = director(); gm && gm->UIManager()) gm->UIManager()->HideDistanceReadOut();
 }
 
 void GamePanel::Init() {
@@ -280,6 +312,7 @@ void GamePanel::EnableTapTxt(bool enable, bool showBackground, bool tutorial) {
 }
 
 void GamePanel::ResetUI(bool enablePowerUp) {
+  ClearLastFight();
   EnablePowerUp(enablePowerUp);
   tapCount_ = 0;
   if (pc::Text* t = tapTxt.Get()) t->SetText("TAP TO SLAP");

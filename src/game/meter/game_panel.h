@@ -118,6 +118,8 @@ class GamePanel : public BaseScreen {
   UpgradeSlot& Slot(Upgrade upgrade) { return upgrades[static_cast<size_t>(upgrade) - 1]; }
   const UpgradeSlot& Slot(Upgrade upgrade) const { return upgrades[static_cast<size_t>(upgrade) - 1]; }
   pc::Ref<pc::Text> powerRewardCoinsTxt;
+  /// "K.O.!" stamped over the arena when a slap takes the last health.
+  pc::Ref<pc::Text> koBannerTxt;
   pc::Ref<pc::Button> hitBtn;  ///< optional
 
  private:
@@ -139,6 +141,11 @@ class GamePanel : public BaseScreen {
   void OnOpponentTurnPending();
   void OnOpponentTurnStarts();
   void OnSlapLanded(const GameManager::SlapLanded& slap);
+  /// The knock-out's banner and sound.
+  void ShowKnockOut();
+  /// What the last fight left on screen goes: the throw's distance, the
+  /// compliment, the damage number, the knock-out banner.
+  void ClearLastFight();
   void StartVerticalSweep();
   void GradeSlap();
   /// A sweep leg of the crosshair's x or y to `to` over `seconds`.

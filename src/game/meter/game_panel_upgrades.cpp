@@ -12,6 +12,7 @@
 #include "game/progression/offline_coins_manager.h"
 #include "game/services/analytics_social.h"
 #include "game/shared/number_format.h"
+#include "game/ui/reward_request.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/util.h"
 #include "platform/trace.h"
@@ -209,14 +210,9 @@ void GamePanel::BuyUpgrade(Upgrade upgrade) {
 // --- Videos ---
 
 void GamePanel::RequestUpgradeVideo(RewardType type) {
-  HapticManager::HaptickHeavy();
-  AdManager* ads = AdManager::Instance();
-  pc::Ref<GamePanel> self = RefAs<GamePanel>();
-  const bool started = ads && ads->ShowRewardVideo(type, [self](RewardType t) {
+  RequestRewardVideo(type, [self = RefAs<GamePanel>()](RewardType t) {
     if (GamePanel* p = self.Get()) p->OnRewarded(t);
   });
-  if (!started && ads) ads->ShowNoVideoAlert();
-  LogSocial(AdManager::RewardTypeName(type));
 }
 
 void GamePanel::OnClickHealthReward() { RequestUpgradeVideo(RuleOf(Upgrade::HEALTH).reward); }

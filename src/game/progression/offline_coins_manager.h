@@ -1,7 +1,9 @@
 #pragma once
-// Idle earnings: the rate the player earns while away, and the price of the
-// next idle-earnings upgrade. The upgrade buttons read the price and the
-// shown rate; the away-time payout joins with the idle-earnings popup.
+// Idle earnings: the rate the player earns while away, what an idle period
+// has earned, and the price of the next idle-earnings upgrade. The upgrade
+// buttons read the price and the shown rate; the director offers the earnings
+// (OfflineCoinsPopup) and keeps the idle period's start in the record. Times
+// are minutes since 1970-01-01 00:00 UTC, handed in.
 #include <cstdint>
 
 #include "game/shared/tuning.h"
@@ -44,6 +46,25 @@ class OfflineCoinsManager : public pc::Component {
   /// The rate shown on the upgrade button at `offlineLevel`.
   float IdleMinEarnCoins(int32_t offlineLevel) const;
   int32_t MinUpgradeByCoinsCount() const { return s_.minUpgradeByCoinsCount; }
+
+  /// At most this many coins are offered, however long the player was away.
+  static constexpr int32_t kMaxOfflineCoins = 180;
+  /// Whole minutes from `sleepTime` to `nowMinutes`, cut towards zero
+  /// (negative for a clock set backwards; saturated for a wild stored time).
+  static int32_t DiffInMinutes(double sleepTime, double nowMinutes);
+  /// Coins earned since `sleepTime` at `offlineLevel`: the rate (levelupCoins
+  /// × level + startCoins) times the whole minutes, cut. The level applies to
+  /// the whole period.
+  int32_t EarnedCoins(int32_t offlineLevel, double sleepTime, double nowMinutes) const;
+
+  /// What an idle period offers when the game comes up.
+  struct Offer {
+    int32_t minutes = 0;  ///< whole minutes away
+    int32_t coins = 0;    ///< earned, within 0..kMaxOfflineCoins
+    bool show = false;    ///< more than 9 minutes and at least one coin
+    bool operator==(const Offer&) const = default;
+  };
+  Offer OfferFor(int32_t offlineLevel, double sleepTime, double nowMinutes) const;
   const Settings& settings() const { return s_; }
 
  private:

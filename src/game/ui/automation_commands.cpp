@@ -132,7 +132,9 @@ void RegisterScreenAutomation(pc::World& world, UIManager& ui) {
 
   const auto& options = pc::automation::Options();
   if (options.autoplay > 0)
-    world.CreateObject("AutoPlayer").AddComponent<AutoPlayerHost>(options.autoplay, options.botSkill);
+    world.CreateObject("AutoPlayer")
+        .AddComponent<AutoPlayerHost>(options.autoplay, options.botSkill,
+                                      bot_buttons::PolicyNamed(options.botPolicy).value_or(bot_buttons::Policy::DeclineAll));
 }
 
 // --- The bot ---
@@ -149,6 +151,27 @@ bool AutoPlayer::TapNamed(const char* name) {
   auto at = ui->LocateClickable(name);
   if (!at) return false;
   Tap(*at);
+  lastPressed_ = name;
+  return true;
+}
+
+bool AutoPlayer::PressByPolicy(const std::vector<bot_buttons::Candidate>& candidates) {
+  pc::Ui* ui = world_->services().ui;
+  if (!ui) return false;
+  std::vector<bot_buttons::Candidate> clickable;
+  for (const bot_buttons::Candidate& c : candidates)
+    if (ui->LocateClickable(c.name)) clickable.push_back(c);
+  if (clickable.empty()) return false;
+  pc::Random* random = world_->services().random;
+  const auto choice = bot_buttons::Choose(policy_, clickable, visit_, [random](int32_t n) {
+    return random ? random->RangeInt(0, n) : 0;
+  });
+  if (!choice) return true;  // only videos it is done with: wait for the way on
+  for (const bot_buttons::Candidate& c : clickable)
+    if (*choice == c.name && c.kind == bot_buttons::Kind::Video) ++visit_.videoPresses[c.name];
+  TapNamed(choice->c_str());
+  // A moment to read what the tap brought before the next one.
+  cooldown_ = 0.45f;
   return true;
 }
 
@@ -169,7 +192,10 @@ void AutoPlayer::PollEvents(pc::World& world) {
   UIManager* ui = gm ? gm->UIManager() : nullptr;
   if (!gm || !ui) return;
   if (pc::Dialogs* dialogs = world.services().dialogs; dialogs && dialogs->IsShowing()) {
+    // No video for that button: it is not tried again this visit.
+    if (!lastPressed_.empty()) visit_.videoFailed[lastPressed_] = true;
     dialogs->Answer("OK");
+    cooldown_ = 0.3f;
     return;
   }
   // An ad over the game: watch it, and close it once it may be closed.
@@ -183,38 +209,44 @@ void AutoPlayer::PollEvents(pc::World& world) {
     return;
   }
   const auto screen = ui->CurrentScreen();
-  const bool roundEnd = screen == UIManager::Screen::LEVEL_COMPLETE_PANEL;
-  if (roundEnd && !onRoundEnd_) {
-    ++seen_;
-    roundEndWait_ = 1.0f;
-    if (seen_ >= rounds_) {
-      world.RequestQuit();
+  const std::optional<int> screenId = screen ? std::optional<int>(static_cast<int>(*screen)) : std::nullopt;
+  if (screenId != lastScreen_) {
+    lastScreen_ = screenId;
+    visit_ = {};
+    lastPressed_.clear();
+    if (screen == UIManager::Screen::LEVEL_COMPLETE_PANEL) {
+      if (++seen_ >= rounds_) {
+        world.RequestQuit();
+        return;
+      }
+      // A look at the outcome before the first press.
+      cooldown_ = 1.0f;
       return;
     }
   }
-  onRoundEnd_ = roundEnd;
   if (!screen) return;
+  // A popup or the round end screen's buttons first: whatever is up over the screen.
+  if (*screen != UIManager::Screen::SPLASH_PANEL && PressByPolicy(bot_buttons::Candidates())) return;
   switch (*screen) {
-    case UIManager::Screen::SPLASH_PANEL: return;
+    case UIManager::Screen::SPLASH_PANEL:
+    case UIManager::Screen::LEVEL_COMPLETE_PANEL: return;
     case UIManager::Screen::HOME_PANEL: TapNamed("StartButton"); return;
-    case UIManager::Screen::LEVEL_COMPLETE_PANEL:
-      // The round end panel has no buttons yet: after a moment, do what its
-      // main button will do (the next round, or the retry after a loss).
-      roundEndWait_ -= dt;
-      if (roundEndWait_ > 0) return;
-      if (gm->result() == GameManager::Result::FAILED) gm->ResetLevel();
-      ui->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);
-      gm->ResetPlayers(true, false);
-      return;
     case UIManager::Screen::GAME_PLAY_PANEL: break;
   }
   GamePanel* panel = ui->FindGamePlayPanel();
   if (!panel) return;
   const pc::Vec2 at = PanelPoint(world);
   if (gm->MyTurn() && panel->tapCount() == 0 && gm->phase() == GameManager::Phase::WaitingForFirstTap) {
+    // Before the fight, one upgrade by the policy (a coin button does nothing
+    // while the coins do not reach its price).
+    if (!upgradeTried_) {
+      upgradeTried_ = true;
+      if (PressByPolicy(bot_buttons::UpgradeCandidates())) return;
+    }
     Tap(at);
     return;
   }
+  upgradeTried_ = false;
   Character* p = gm->player();
   if (!gm->MyTurn() || !p || !p->canHit || !panel->ReadyForTap()) {
     aimChosen_ = false;

@@ -54,9 +54,10 @@ pc::Routine Fader::RunFade(float target) {
   if (!shown) gameObject().SetActive(false);
 }
 
-// --- BaseScreen ---
+// --- BaseScreen and Popup ---
 
 void BaseScreen::Attach(GameManager& director) { director_ = director.RefAs<GameManager>(); }
+void Popup::Attach(GameManager& director) { director_ = director.RefAs<GameManager>(); }
 
 void BaseScreen::Show(const std::optional<ScreenData>& /*optionalData*/) { Show(); }
 

@@ -43,13 +43,28 @@ class Fader : public pc::Component {
   /// Stops taps from reaching what lies under this object at once, before a
   /// fade-in has finished (a popup over a match must not let one through).
   void BlockTaps();
+  /// Takes input (interactable, blocking rays) or gives it up.
+  void SetInput(bool on);
 
  private:
   float alpha_ = 1;
   bool interactable_ = true;
   bool blocksRaycasts_ = true;
   pc::Ref<pc::CanvasGroup> m_canvasGroup;
-  void SetInput(bool on);
+};
+
+/// A popup over the screens. Like a screen it works for the director, which
+/// hands itself over once the screens are ready.
+class Popup : public Fader {
+ public:
+  virtual void Attach(GameManager& director);
+
+ protected:
+  /// The director, or null before Attach (and once it is gone).
+  GameManager* director() const { return director_.Get(); }
+
+ private:
+  pc::Ref<GameManager> director_;
 };
 
 class BaseScreen : public Fader {

@@ -12,6 +12,8 @@
 #include "game/ui/popup_builder.h"
 #include "game/ui/settings_popup.h"
 #include "game/ui/portrait_camera.h"
+#include "game/ui/round_end_builder.h"
+#include "game/ui/ui_builder_kit.h"
 #include "game/ui/ui_manager.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_controls.h"
@@ -305,6 +307,12 @@ void BuildGamePanel(Builder& b, GamePanel& panel, pc::Transform* root) {
   Text& dmg = b.Label("PowerRewardCoinsTxt", root, {.anchoredPosition = {0, 120}, .sizeDelta = {400, 130}}, "", 96, kRed);
   dmg.SetAlpha(0);
   panel.powerRewardCoinsTxt = dmg.RefAs<Text>();
+
+  // The knock-out's stamp, over the middle of the arena.
+  Text& ko = b.Label("KoBannerTxt", root, {.anchoredPosition = {0, 560}, .sizeDelta = {1000, 260}}, "K.O.!", 220, kRed);
+  ko.SetOutline(true, Color::Hex(0x3A0000), 12);
+  ko.gameObject().SetActive(false);
+  panel.koBannerTxt = ko.RefAs<Text>();
 }
 
 // --- Home and splash ---
@@ -349,7 +357,7 @@ UiLayout UiLayout::Load(const pc::DataNode& ui) {
   return l;
 }
 
-UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData) {
+UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData, std::shared_ptr<pc::RenderTexture> preview) {
   const UiLayout layout = UiLayout::Load(uiData);
   const std::array<std::string, 4> roundLabels = UIManager::LoadRoundLabels(uiData);
   const float splashHideDelay = uiData["splashHideDelay"].Float();
@@ -378,8 +386,10 @@ UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData) {
   auto& homePanel = home->object().AddComponent<HomePanel>();
   BuildHome(b, homePanel, home);
   pc::Transform* end = screen("LevelComplatePanel");
-  // The round end panel's own widgets come with its screen.
-  end->object().AddComponent<BaseScreen>(static_cast<int>(UIManager::Screen::LEVEL_COMPLETE_PANEL));
+  BuildRoundEnd(b, ui, end, std::move(preview));
+  // The popups lie over the screens and under the HUD, whose coin counter the payouts fly to.
+  BuildResultPopups(b, ui, top);
+  BuildOfflineCoinsPopup(b, ui, top);
 
   BuildHud(b, ui, top);
 

@@ -4,8 +4,10 @@
 // and the flying-coin layer. Layout values come from ui.json.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 
@@ -70,7 +72,8 @@ struct UiLayout {
 };
 
 /// Creates the canvas and everything on it; returns the screen manager (on
-/// the canvas object). `ui` is ui.json's root.
-UIManager& BuildGameUi(pc::World& world, const pc::DataNode& ui);
+/// the canvas object). `ui` is ui.json's root; `preview` (may be null) is
+/// the preview camera's texture, shown where a gift character is revealed.
+UIManager& BuildGameUi(pc::World& world, const pc::DataNode& ui, std::shared_ptr<pc::RenderTexture> preview = nullptr);
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // What the game's UI builders share: the palette, the anchor points and a
-// small builder of labelled boxes and buttons at the 1080x1920 reference.
+// small builder of labelled boxes and buttons at the 1080x1920 reference
+// (the HUD and screens, the popups of the services, the round end screen).
 #include <string>
 
 #include "game/ui/ui_builder.h"
@@ -24,6 +25,10 @@ inline constexpr Color kRed = Color::Hex(0xFF4D4D);
 inline constexpr Color kGreen = Color::Hex(0x3DDC84);
 inline constexpr Color kInkPanel{0.05f, 0.06f, 0.12f, 0.72f};
 inline constexpr Color kWhiteLine{1, 1, 1, 0.9f};
+/// Buttons that cost a video, and the buttons that move on without one.
+inline constexpr Color kVideoPurple = Color::Hex(0x7E57C2);
+inline constexpr Color kGoOrange = Color::Hex(0xFF9800);
+inline constexpr Color kDeclineGrey = Color::Hex(0x5C6370);
 
 inline const Vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0}, kBottomLeft{0, 0};
 
@@ -55,6 +60,13 @@ struct Builder {
                     {.color = color, .cornerRadius = radius, .borderWidth = 6, .borderColor = kWhiteLine,
                      .gradient = Image::Gradient::Vertical, .gradientColor = Color::Lerp(color, Color::Black(), 0.35f)});
     return img.gameObject().AddComponent<pc::Button>();
+  }
+  /// A button with one centred label (its child "Label", or `labelName`).
+  pc::Button& LabelledButton(const char* name, pc::Transform* parent, const RectDef& def, Color color,
+                             const std::string& text, float size, const char* labelName = "Label") {
+    pc::Button& b = Button(name, parent, def, color, def.sizeDelta.y / 2);
+    Label(labelName, &b.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-24, 0}}, text, size);
+    return b;
   }
   Image& CoinIcon(const char* name, pc::Transform* parent, const RectDef& def) {
     return Box(name, parent, def,

@@ -12,6 +12,7 @@
 #include "game/ui/count_up.h"
 #include "game/ui/gdpr_popup.h"
 #include "game/ui/settings_popup.h"
+#include "game/ui/offline_coins_popup.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -82,7 +83,9 @@ void UIManager::Init() {
     s->Init();
     s->Hide(true);
   }
+  popups = gameObject().GetComponentsInChildren<Popup>(true);
   coinTxt.text = FormatNumber(record().Coins(), "0000");
+  if (offlineCoinsPopup) offlineCoinsPopup->Hide();
 
   coinsPool_.clear();
   pc::SceneObject* prefab = coinPrefab.Get();
@@ -132,7 +135,9 @@ void UIManager::LateUpdate() {
   oppProgressSlider.Sync();
   playerProgressSlider.Sync();
   if (pc::SceneObject* fight = fightHud.Get()) {
-    const bool title = current_ == Screen::HOME_PANEL || current_ == Screen::SPLASH_PANEL;
+    // The round end screen has its own headline where the portraits would be.
+    const bool title = current_ == Screen::HOME_PANEL || current_ == Screen::SPLASH_PANEL ||
+                       current_ == Screen::LEVEL_COMPLETE_PANEL;
     if (fight->ActiveSelf() == title) fight->SetActive(!title);
   }
 }
@@ -234,6 +239,14 @@ void UIManager::SetDistanceReadOut(int32_t distance) {
 void UIManager::HideDistanceImage() {
   distImg.active = false;
   distImg.Sync();
+}
+
+void UIManager::HideDistanceReadOut() {
+  distText.active = false;
+  distText.text.clear();
+  distText.Sync();
+  distanceCheckTxt.text.clear();
+  HideDistanceImage();
 }
 
 // --- Coin flights ---

@@ -113,6 +113,8 @@ class UIManager : public pc::Component {
   void SetDistanceReadOut(int32_t distance);
   /// The ruler has the distance now: the read-out's image goes.
   void HideDistanceImage();
+  /// The next fight: the read-out goes, number and image (and the last graded slap's distance).
+  void HideDistanceReadOut();
 
   // --- Coin flights ---
   /// Coins fly from `screenPoint` (screen pixels) to the HUD icon while the
@@ -151,6 +153,8 @@ class UIManager : public pc::Component {
 
   // --- Fields (the scene's widgets) ---
   std::vector<BaseScreen*> screens;
+  /// Every popup below this object (collected by Init, like the screens).
+  std::vector<Popup*> popups;
   HudBar oppProgressSlider;
   HudBar playerProgressSlider;
   HudImage playerPhoto;
@@ -176,7 +180,7 @@ class UIManager : public pc::Component {
   std::array<std::string, 4> roundLabels;
   pc::Ref<pc::SceneObject> coinPrefab;   ///< one flying coin, inactive
   /// The fight's part of the HUD (bars, portraits, stage and round labels),
-  /// kept off the splash and home screens so the titles stand alone.
+  /// kept off the splash, home and round end screens so their titles stand alone.
   pc::Ref<pc::SceneObject> fightHud;
   pc::Ref<pc::RectTransform> coinIcon;   ///< the HUD coin icon (`coin`'s widget)
   pc::Ref<pc::RectTransform> coinsRoot;  ///< parent of the pooled coins
