@@ -83,6 +83,48 @@ std::optional<std::string> NarrateEvent(std::string_view name, const nlohmann::j
     } else {
       return std::nullopt;
     }
+  } else if (name == "popup" && Str(f, "event") == "open") {
+    const std::string popup = Str(f, "name");
+    if (popup == "summary") {
+      out << (Str(f, "won") == "true" ? "Championship summary: " : "Loser's summary: ") << Int(f, "total")
+          << " coins (x" << Int(f, "multiplier") << " for a video)";
+    } else if (popup == "coins_reward") {
+      // Reopened after the gift boxes: told once, when it first opens.
+      if (f.find("total") == f.end()) return std::nullopt;
+      out << Str(f, "title") << ": " << Int(f, "total") << " coins (x" << Int(f, "multiplier") << " for a video)";
+    } else if (popup == "offline_coins") {
+      out << "Welcome back: " << Int(f, "coins") << " coins earned while away";
+    } else if (popup == "continue") {
+      out << "Continue? (a video, 5 seconds to decide)";
+    } else if (popup == "round_end") {
+      out << "Next: " << Str(f, "label");
+    } else {
+      return std::nullopt;
+    }
+  } else if (name == "gift") {
+    const std::string event = Str(f, "event");
+    if (event == "progress") {
+      out << "Gift " << Int(f, "percent") << "% full";
+    } else if (event == "declined") {
+      out << "Gift declined (" << Int(f, "percent") << "% kept)";
+    } else if (event == "unlocked") {
+      out << "New fighter unlocked!";
+    } else {
+      return std::nullopt;
+    }
+  } else if (name == "streak") {
+    const std::string event = Str(f, "event");
+    if (event == "won") {
+      out << "Win streak " << Int(f, "streak");
+    } else if (event == "process" && Str(f, "boxes") == "true") {
+      out << "Gift boxes: pick one!";
+    } else if (event == "open") {
+      out << "The box holds " << (Str(f, "gift") == "CHARACTER" ? "a fighter" : std::to_string(Int(f, "coins")) + " coins");
+    } else if (event == "reset") {
+      out << "The win streak is over";
+    } else {
+      return std::nullopt;
+    }
   } else {
     return std::nullopt;
   }

@@ -180,6 +180,36 @@ TEST(LoopsRun, IdleEarningsAreOfferedAfterFifteenMinutesAway) {
   EXPECT_FALSE(second.Final()["offlineCoinsClaimed"].get<bool>());
 }
 
+TEST(LoopsRun, EveryRoundEndPathGoesOnFromTheKeyboard) {
+  TempFolder dir;
+  const std::string enter = R"({"key": "ENTER"})";
+  auto wait = [](double s) { return R"({"wait_seconds": )" + std::to_string(s) + "}"; };
+  // A won round: Enter declines the gift once its decline shows, then the
+  // round's coins, then NEXT ROUND (each the main button of what is in front).
+  const std::vector<std::string> wonRound = {kWin,       kRoundEnd, wait(3.3), enter,
+                                             wait(1.0), enter,     wait(0.3), enter};
+  std::vector<std::string> script = {R"({"wait_screen": "HOME_PANEL"})", enter};
+  for (int round = 0; round < 2; ++round) script.insert(script.end(), wonRound.begin(), wonRound.end());
+  // Streak 2: Tab reaches a box, Enter opens it, Enter claims what it held.
+  for (const std::string& line : {kWin, kRoundEnd, wait(3.3), enter, wait(1.0), std::string(R"({"key": "TAB"})"),
+                                  enter, wait(5.0), enter, wait(1.0), enter, wait(0.3), enter})
+    script.push_back(line);
+  // A loss: Enter declines the second chance once it can, then RETRY.
+  for (const std::string& line : {kMiss, kRoundEnd, wait(1.0), enter, wait(0.5), enter,
+                                  std::string(R"({"wait_screen": "GAME_PLAY_PANEL"})"), std::string(R"({"quit": true})")})
+    script.push_back(line);
+  auto p = Play(dir, script, QuickFights("LINEAR_WITH_STREAK", 1));
+  ASSERT_EQ(p.run.exitStatus, 0) << p.run.stderrText;
+  int roundEndsLeft = 0;
+  for (const auto& e : EventsNamed(p.trace, "popup")) roundEndsLeft += e["name"] == "round_end" && e["event"] == "close";
+  EXPECT_EQ(roundEndsLeft, 4);
+  bool claimed = false;
+  for (const auto& e : EventsNamed(p.trace, "streak")) claimed |= e["event"] == "claim";
+  EXPECT_TRUE(claimed);
+  ASSERT_FALSE(p.Coins().empty());
+  EXPECT_EQ(p.Coins().back(), (std::pair<std::string, int>{"consolation", 10}));
+}
+
 // --- The bot ---
 
 struct BotCase {

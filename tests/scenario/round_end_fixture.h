@@ -63,9 +63,9 @@ struct RoundEndGame : ::testing::Test {
   /// A fresh game in `mode` past its tutorial, on the in-match screen at
   /// `level` of stage 0; `setUp` edits the record first.
   void Boot(Mode mode, int32_t slapRework = 0, int32_t level = 0,
-            const std::function<void(game::PlayerData&)>& setUp = {}) {
+            const std::function<void(game::PlayerData&)>& setUp = {}, bool continueOffer = false) {
     duel = std::make_unique<Duel>(
-        5, nlohmann::json{{"game", {{"gameMode", ModeName(mode)}, {"slapRework", slapRework}}},
+        5, nlohmann::json{{"game", {{"gameMode", ModeName(mode)}, {"slapRework", slapRework}, {"continueOffer", continueOffer}}},
                           {"ads", {{"noThxDelay", 0.5}}}});
     duel->UseAds(&ads);
     auto& record = GameManager::PlayerData();
@@ -133,6 +133,17 @@ struct RoundEndGame : ::testing::Test {
       duel->RunUntil(12, [&] { return OnRoundEnd() || (gm().player() && gm().MyTurn() && gm().player()->canHit); });
     }
     ASSERT_TRUE(OnRoundEnd()) << "no opponent slap landed in 20 turns";
+  }
+  /// As LoseRound, up to the player's knock-out (the round end screen may be a popup away).
+  void KnockOutThePlayer() {
+    for (int turn = 0; turn < 20 && gm().phase() != GameManager::Phase::RoundLost; ++turn) {
+      gm().player()->SetCurrentHp(1);
+      duel->PlayerTurn(HitType::NONE);
+      duel->RunUntil(12, [&] {
+        return gm().phase() == GameManager::Phase::RoundLost || (gm().player() && gm().MyTurn() && gm().player()->canHit);
+      });
+    }
+    ASSERT_EQ(gm().phase(), GameManager::Phase::RoundLost);
   }
   /// Coins granted since the trace event `from`, by reason.
   std::vector<std::pair<std::string, int>> Grants(size_t from = 0) const {

@@ -5,6 +5,7 @@
 
 #include "game/ui/character_preview.h"
 #include "game/ui/coins_reward_popup.h"
+#include "game/ui/continue_popup.h"
 #include "game/ui/gift_box.h"
 #include "game/ui/gift_panel.h"
 #include "game/ui/offline_coins_popup.h"
@@ -183,7 +184,9 @@ TEST_F(Streak, TwoWinsInARowOpenTheBoxesAndAClaimedBoxPays) {
   EXPECT_TRUE(small->opened());
   // The other boxes take no tap while the chosen one opens.
   for (size_t i = 0; i < 3; ++i)
-    if (streak().Box(i) != small) EXPECT_FALSE(Click(streak().Box(i)->gameObject().Name().c_str()));
+    if (streak().Box(i) != small) {
+      EXPECT_FALSE(Click(streak().Box(i)->gameObject().Name().c_str()));
+    }
   ASSERT_TRUE(ClickWhenUp("StreakClaimButton", 6));
   EXPECT_EQ(Grants().back(), (std::pair<std::string, int>{"streak_gift", 100}));
   EXPECT_EQ(Current(), 2) << "a claim below 10 keeps the streak";
@@ -231,6 +234,51 @@ TEST_F(Streak, ARetryVideoOpensASecondBoxOnce) {
   EXPECT_EQ(Grants().back(), (std::pair<std::string, int>{"streak_gift", second}));
 }
 
+struct Continue : RoundEndGame {
+  game::ContinuePopup& popup() { return *ui().continuePopup; }
+  std::string Countdown() { return popup().countdownTxt.Get()->GetText(); }
+};
+
+TEST_F(Continue, OffOnlyWhenAskedForItCountsDownAndDeclinesItself) {
+  Boot(Mode::NORMAL, 0, 1);
+  KnockOutThePlayer();
+  ASSERT_TRUE(duel->RunUntil(3, [&] { return OnRoundEnd(); })) << "off by default: the round end screen";
+  EXPECT_FALSE(popup().IsShown());
+  TearDown();
+
+  Boot(Mode::NORMAL, 0, 1, {}, /*continueOffer=*/true);
+  KnockOutThePlayer();
+  ASSERT_TRUE(duel->RunUntil(3, [&] { return popup().IsShown(); }));
+  EXPECT_EQ(ui().CurrentScreen(), Screen::GAME_PLAY_PANEL);
+  std::vector<std::string> shown{Countdown()};
+  for (int i = 0; i < 6; ++i) {
+    duel->Run(1);
+    shown.push_back(popup().IsShown() ? Countdown() : "gone");
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0", "gone"}));
+  // Declined by itself: the round end screen offers the loss's second chance at the lost round.
+  EXPECT_TRUE(OnRoundEnd());
+  EXPECT_EQ(panel().failedLevel, 1);
+  EXPECT_EQ(gm().LevelManager()->currentLevel()->id, 1);
+}
+
+TEST_F(Continue, AWatchedVideoFightsTheLostRoundAgainAndAMissingOneLeavesNoThanks) {
+  Boot(Mode::NORMAL, 0, 1, {}, true);
+  KnockOutThePlayer();
+  ASSERT_TRUE(duel->RunUntil(3, [&] { return popup().IsShown(); }));
+  ASSERT_TRUE(ClickWhenUp("ContinueButton"));
+  ASSERT_TRUE(dialogs().IsShowing());
+  dialogs().Answer("OK");
+  duel->Run(7);
+  EXPECT_TRUE(popup().IsShown()) << "the countdown stopped with the request";
+  ads.video = ScriptedAds::Video::Watched;
+  ASSERT_TRUE(Click("ContinueButton"));
+  EXPECT_FALSE(popup().IsShown());
+  EXPECT_EQ(gm().phase(), GameManager::Phase::WaitingForFirstTap);
+  EXPECT_EQ(gm().LevelManager()->currentLevel()->id, 1) << "the same round, from full health";
+  EXPECT_EQ(gm().player()->CurrentHp(), gm().PlayerMaxHealth());
+}
+
 struct IdleEarnings : RoundEndGame {
   game::OfflineCoinsPopup& popup() { return *ui().offlineCoinsPopup; }
 };
@@ -254,7 +302,9 @@ TEST_F(IdleEarnings, TheOfferAtStartAndThePeriodAfterAClaimStartsAtTheNextPause)
     record.SetSleepTime(GameManager::CurrentTimeInMinutes() - c.minutesAway);
     gm().ShowOfflineCoins("");
     EXPECT_EQ(popup().IsShown(), c.shown);
-    if (c.shown) EXPECT_EQ(popup().offlineCoinsEarned(), c.coins);
+    if (c.shown) {
+      EXPECT_EQ(popup().offlineCoinsEarned(), c.coins);
+    }
     popup().Hide();
   }
 

@@ -5,58 +5,38 @@
 // panel lets them show once the gift and streak steps are over.
 #include <cstdint>
 
-#include "game/services/ad_manager.h"
-#include "game/ui/base_screen.h"
-#include "game/ui/result_rows.h"
-#include "platform/event.h"
+#include "game/ui/multiplier_popup.h"
 #include "platform/ref.h"
-#include "platform/ui_controls.h"
 #include "platform/ui_graphics.h"
 #include "platform/ui_text.h"
 
 namespace game {
 
-class CoinsRewardPopup : public Popup {
+class CoinsRewardPopup : public MultiplierPopup {
  public:
-  pc::Ref<pc::Button> rewardBtn;
-  pc::Ref<pc::Button> noThanksBtn;
+  CoinsRewardPopup();
+
   pc::Ref<pc::Text> roundVicTxt;
   pc::Ref<pc::Text> roundBonusTxt;
   pc::Ref<pc::Text> roundShotTypeTxt;
   pc::Ref<pc::Text> titleTxt;
   pc::Ref<pc::Text> totalTxt;
   pc::Ref<pc::Graphic> bonusTypeBg;
-  result_rows::RowColors colors;
   /// Canvas y of the card with the streak track above it, and without (lower).
   float withStreakY = 0;
   float withoutStreakY = -93;
-  /// Raised by Hide.
-  pc::Event<> onClosePopupEvent;
 
-  void Init();
+  /// Wires the buttons and hides the popup.
+  void Init() { InitButtons(); }
   void Show(int32_t roundVicPoints, int32_t roundBonusPoints);
   /// The video button at once, the decline button after the decline delay.
   void EnableReward();
-  void OnClickReward();
-  void OnClickNoThanks();
-  void OnRewarded(AdManager::RewardType rewardType);
-  /// Goes at once and raises onClosePopupEvent.
-  void Hide();
+  /// The total without a video; the popup closes and an interstitial is attempted 0.5 s later.
+  void OnClickNoThanks() override;
   /// Goes without the event (the streak's gift boxes take the stage).
-  void HideWithoutCallback();
+  void HideWithoutCallback() { Close(); }
   /// Back after the gift boxes, as it was.
   void Activate();
-
-  int32_t totalCoins() const { return totalCoins_; }
-  int32_t coinMultiplier() const { return coinMultiplier_; }
-  bool IsShown() const { return gameObject().ActiveSelf(); }
-
- private:
-  int32_t totalCoins_ = 0;
-  int32_t coinMultiplier_ = 5;
-  bool wired_ = false;
-  pc::DelayedCallHandle noThanksCall_;
-  void Pay(int32_t coins, const char* reason);
 };
 
 }  // namespace game

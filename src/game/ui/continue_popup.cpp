@@ -7,6 +7,7 @@
 #include "game/ui/result_rows.h"
 #include "game/ui/reward_request.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/util.h"
 #include "platform/trace.h"
 
 namespace game {
@@ -14,11 +15,8 @@ namespace game {
 void ContinuePopup::Init() {
   if (!wired_) {
     wired_ = true;
-    pc::Ref<ContinuePopup> self = RefAs<ContinuePopup>();
-    if (pc::Button* b = rewardBtn.Get())
-      b->onClick.AddListener([self] { if (ContinuePopup* p = self.Get()) p->OnClickContinue(); });
-    if (pc::Button* b = noThanksBtn.Get())
-      b->onClick.AddListener([self] { if (ContinuePopup* p = self.Get()) p->OnClickNoThanks(); });
+    Util::OnClick(rewardBtn, RefAs<ContinuePopup>(), &ContinuePopup::OnClickContinue);
+    Util::OnClick(noThanksBtn, RefAs<ContinuePopup>(), &ContinuePopup::OnClickNoThanks);
   }
   gameObject().SetActive(false);
 }

@@ -1,41 +1,22 @@
 #include "game/ui/gift_panel.h"
 
 #include "game/progression/character_gifts.h"
-#include "game/services/ad_manager.h"
 #include "game/shared/number_format.h"
+#include "game/ui/result_rows.h"
+#include "game/ui/reward_request.h"
 #include "game/ui/util.h"
 
 namespace game {
 
-namespace {
-float NoThxDelay() {
-  AdManager* ads = AdManager::Instance();
-  return ads ? ads->NoThxDelay() : 0;
-}
-
-void ShowObject(const pc::Ref<pc::SceneObject>& o, bool show) {
-  if (pc::SceneObject* obj = o.Get()) obj->SetActive(show);
-}
-
-template <class T>
-void ShowWidget(const pc::Ref<T>& w, bool show) {
-  if (T* t = w.Get()) t->gameObject().SetActive(show);
-}
-
-void Pulse(const pc::Ref<pc::Button>& b) {
-  if (pc::Button* button = b.Get()) Util::Scale(button->gameObject(), 1.1f, 0.3f, -1, pc::LoopType::Yoyo);
-}
-}  // namespace
-
 void GiftPanel::Init() {
   EnableClaim(false);
-  ShowWidget(unlockPercentTxt, true);
+  Util::Show(unlockPercentTxt, true);
 }
 
 void GiftPanel::Show(int32_t from, int32_t to, std::function<void()> callback) {
-  ShowWidget(unlockPercentTxt, true);
-  ShowObject(giftImg, true);
-  ShowWidget(previewImg, false);
+  Util::Show(unlockPercentTxt, true);
+  Util::Show(giftImg, true);
+  Util::Show(previewImg, false);
   EnableNoThanks(false);
   gameObject().SetActive(true);
   // Over a screen that has gone already (the player moved on), nothing to show.
@@ -43,8 +24,8 @@ void GiftPanel::Show(int32_t from, int32_t to, std::function<void()> callback) {
   FadeIn();
   UpdateProgress(from, to, true, std::move(callback));
   EnableNoThanks(true);
-  Pulse(boostBtn);
-  Pulse(claimBtn);
+  result_rows::Pulse(boostBtn.Get());
+  result_rows::Pulse(claimBtn.Get());
 }
 
 void GiftPanel::UpdateProgress(int32_t /*from*/, int32_t to, bool enableBoost, std::function<void()> callback) {
@@ -62,7 +43,7 @@ void GiftPanel::UpdateProgress(int32_t /*from*/, int32_t to, bool enableBoost, s
     if (!p) return;
     if (full) {
       p->EnableClaim(true);
-      ShowWidget(p->unlockPercentTxt, false);
+      Util::Show(p->unlockPercentTxt, false);
     } else {
       p->EnableBoost(enableBoost);
     }
@@ -84,7 +65,7 @@ void GiftPanel::UpdateProgress(int32_t /*from*/, int32_t to, bool enableBoost, s
 
 void GiftPanel::EnableClaim(bool enable) {
   Util::ShowButton(claimBtn, enable);
-  ShowWidget(unlockPercentTxt, !enable);
+  Util::Show(unlockPercentTxt, !enable);
 }
 
 void GiftPanel::EnableBoost(bool enable) { Util::ShowButton(boostBtn, enable); }
@@ -95,12 +76,7 @@ void GiftPanel::EnableNoThanks(bool enable) {
     Util::ShowButton(noThanksBtn, false);
     return;
   }
-  noThanksDelayedCall = world().DelayedCall(
-      NoThxDelay(),
-      [self = RefAs<GiftPanel>()] {
-        if (GiftPanel* p = self.Get()) Util::ShowButton(p->noThanksBtn, true);
-      },
-      pc::TimeMode::Real);
+  noThanksDelayedCall = ShowAfterDeclineDelay(world(), noThanksBtn);
 }
 
 void GiftPanel::CancelNoThanks() { noThanksDelayedCall.Kill(); }
@@ -108,10 +84,10 @@ void GiftPanel::CancelNoThanks() { noThanksDelayedCall.Kill(); }
 void GiftPanel::EnablePreview(bool enable) {
   noThanksDelayedCall.Kill();
   EnableClaim(false);
-  ShowObject(giftImg, false);
+  Util::Show(giftImg, false);
   EnableNoThanks(false);
-  ShowWidget(unlockPercentTxt, false);
-  ShowWidget(previewImg, enable);
+  Util::Show(unlockPercentTxt, false);
+  Util::Show(previewImg, enable);
 }
 
 void GiftPanel::Hide(bool instant) {

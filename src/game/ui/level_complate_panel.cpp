@@ -15,6 +15,7 @@
 #include "game/ui/coin_payout.h"
 #include "game/ui/coins_reward_popup.h"
 #include "game/ui/gift_panel.h"
+#include "game/ui/reward_request.h"
 #include "game/ui/summary_popup.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/util.h"
@@ -29,11 +30,6 @@ namespace {
 
 using Result = GameManager::Result;
 using Mode = GameManager::Mode;
-
-template <class T>
-void ShowWidget(const pc::Ref<T>& w, bool show) {
-  if (T* t = w.Get()) t->gameObject().SetActive(show);
-}
 
 /// The label that is the first child of `group`'s child `name`.
 pc::Text* RowLabel(const pc::Ref<pc::RectTransform>& group, const char* name) {
@@ -105,14 +101,14 @@ std::string LevelComplatePanel::MainButtonLabel() const {
 void LevelComplatePanel::Show(const std::optional<ScreenData>& optionalData) {
   GameManager* gm = director();
   if (WinStreak* streak = winStreak.Get()) streak->Hide();
-  ShowWidget(koLoser, false);
-  ShowWidget(oneSlap, false);
-  ShowWidget(champWinner, false);
-  ShowWidget(koWinner, false);
-  ShowWidget(retryBtn, false);
-  ShowWidget(noThanksBtn, false);
-  ShowWidget(resultTxt, false);
-  ShowWidget(championTxt, false);
+  Util::Show(koLoser, false);
+  Util::Show(oneSlap, false);
+  Util::Show(champWinner, false);
+  Util::Show(koWinner, false);
+  Util::Show(retryBtn, false);
+  Util::Show(noThanksBtn, false);
+  Util::Show(resultTxt, false);
+  Util::Show(championTxt, false);
   if (pc::Image* bg = background.Get()) {
     pc::KillTweens(bg);
     pc::Color c = bg->GetColor();
@@ -148,7 +144,7 @@ void LevelComplatePanel::PresentOutcome() {
   const round_end_rules::Presentation view = round_end_rules::PresentationOf(result, mode);
   if (pc::Text* t = koTxt.Get()) t->SetText(view.headline);
   Stamp(koTxt.Get());
-  ShowWidget(championTxt, view.champion);
+  Util::Show(championTxt, view.champion);
   if (view.champion) Stamp(championTxt.Get());
   if (pc::Button* b = retryBtn.Get())
     if (pc::Transform* t = b->transform().Find("Text"))
@@ -174,16 +170,21 @@ void LevelComplatePanel::PresentOutcome() {
   // A plain win's pattern is "{00}": index 0 as well, the number alone.
   if (pc::Text* b = RowLabel(koWinner, "KOBonusCoins"))
     Util::RunningRumber(0, roundBonusPoints, 1, *b, "00", view.champWinner ? "{0}" : "{00}", true);
-  if (pc::Text* type = RowLabel(koWinner, "BonusTypeBg")) type->SetText(GameManager::BonusType(roundBonusPoints));
+  if (pc::Text* type = RowLabel(koWinner, "BonusTypeBg")) {
+    const std::string bonusType = GameManager::BonusType(roundBonusPoints);
+    type->SetText(bonusType);
+    // An empty pill would read as a missing word.
+    if (pc::Transform* pill = type->transform().Parent()) pill->object().SetActive(!bonusType.empty());
+  }
   if (pc::RectTransform* w = koWinner.Get())
     if (pc::Transform* ko = w->transform().Find("KOTxt")) ko->object().SetActive(!view.champWinner);
-  ShowWidget(champWinner, view.champWinner);
+  Util::Show(champWinner, view.champWinner);
 
   const GameModeRules rules = RulesOf(mode);
   if (!rules.paysRoundsAtOnce && result == Result::SUCCESS) {
     // The round's points wait for the championship's summary.
-    ShowWidget(koWinner, true);
-    ShowWidget(retryBtn, true);
+    Util::Show(koWinner, true);
+    Util::Show(retryBtn, true);
     gm->Save();
     return;
   }
@@ -208,24 +209,19 @@ void LevelComplatePanel::ShowLoss() {
       streak->Show();
       streak->UpdateSlider(static_cast<float>(GameManager::CurrentWinStreak()));
     }
-  ShowWidget(oneSlap, true);
+  Util::Show(oneSlap, true);
   if (pc::Button* video = oneSlapRewardBtn.Get()) {
     Util::Scale(video->gameObject(), 1.1f, 0.3f, -1, pc::LoopType::Yoyo);
     video->gameObject().SetActive(true);
   }
-  ShowWidget(noThanksBtn, false);
-  ShowWidget(resultTxt, true);
+  Util::Show(noThanksBtn, false);
+  Util::Show(resultTxt, true);
   Stamp(resultTxt.Get());
-  AdManager* ads = AdManager::Instance();
-  world().DelayedCall(
-      ads ? ads->NoThxDelay() : 0,
-      [self = RefAs<LevelComplatePanel>()] {
-        LevelComplatePanel* p = self.Get();
-        // Still on the offer: a video watched in the meantime has moved on.
-        if (p && p->gameObject().ActiveSelf() && p->oneSlap.Get() && p->oneSlap.Get()->gameObject().ActiveSelf())
-          ShowWidget(p->noThanksBtn, true);
-      },
-      pc::TimeMode::Real);
+  ShowAfterDeclineDelay(world(), noThanksBtn, [self = RefAs<LevelComplatePanel>()] {
+    // Still on the offer: a video watched in the meantime has moved on.
+    LevelComplatePanel* p = self.Get();
+    return p && p->gameObject().ActiveSelf() && p->oneSlap.Get() && p->oneSlap.Get()->gameObject().ActiveSelf();
+  });
   // The retry waits until the second chance is declined.
   gm->Save();
 }
@@ -243,9 +239,9 @@ void LevelComplatePanel::OnClickOneSlapNoThanks() {
       streak->Show();
       streak->UpdateSlider(0);
     }
-  ShowWidget(oneSlap, false);
-  ShowWidget(noThanksBtn, false);
-  ShowWidget(retryBtn, true);
+  Util::Show(oneSlap, false);
+  Util::Show(noThanksBtn, false);
+  Util::Show(retryBtn, true);
 
   const LevelManager* levels = gm->LevelManager();
   const bool lastLevel = levels && failedLevel == levels->LastLevelId();
@@ -253,11 +249,11 @@ void LevelComplatePanel::OnClickOneSlapNoThanks() {
     case round_end_rules::Declined::LostChampionship:
       if (RulesOf(GameManager::GameMode()).showsSummary)
         if (SummaryPopup* summary = gm->UIManager()->summaryPopup) summary->Show();
-      ShowWidget(oneSlapRewardBtn, false);
+      Util::Show(oneSlapRewardBtn, false);
       gm->ResetLevel();
       break;
     case round_end_rules::Declined::ConsolationCoins: {
-      ShowWidget(koLoser, true);
+      Util::Show(koLoser, true);
       const int32_t coins = gm->RoundLoserPoints(failedLevel);
       if (pc::Text* t = failedCoinsTxt.Get()) Util::RunningRumber(0, coins, 0.5f, *t, "+000", "{0}", true);
       AddCoins(coins);
@@ -282,7 +278,7 @@ void LevelComplatePanel::AddCoins(int32_t coins) {
 void LevelComplatePanel::OnClickNextRound() {
   GameManager* gm = director();
   if (!gm) return;
-  ShowWidget(retryBtn, false);
+  Util::Show(retryBtn, false);
   const Result r = gm->result();
   const LevelManager* levels = gm->LevelManager();
   const bool failedLast = r == Result::FAILED && levels && failedLevel == levels->LastLevelId();
@@ -302,19 +298,19 @@ void LevelComplatePanel::OnClickNextRound() {
 }
 
 void LevelComplatePanel::ShowAd(float delay) {
+  AttemptInterstitialLater(world(), delay);
   world().DelayedCall(
       delay,
       [self = RefAs<LevelComplatePanel>()] {
-        if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial(GameManager::gameCount());
-        if (LevelComplatePanel* p = self.Get()) ShowWidget(p->retryBtn, true);
+        if (LevelComplatePanel* p = self.Get()) Util::Show(p->retryBtn, true);
       },
       pc::TimeMode::Real);
 }
 
 void LevelComplatePanel::OnSummaryPopupClose() {
-  if (GameManager::GameMode() == Mode::NORMAL) ShowWidget(retryBtn, true);
+  if (GameManager::GameMode() == Mode::NORMAL) Util::Show(retryBtn, true);
 }
 
-void LevelComplatePanel::OnCoinsRewardPopupClose() { ShowWidget(retryBtn, true); }
+void LevelComplatePanel::OnCoinsRewardPopupClose() { Util::Show(retryBtn, true); }
 
 }  // namespace game

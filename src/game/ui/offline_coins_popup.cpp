@@ -19,11 +19,8 @@ namespace game {
 void OfflineCoinsPopup::Init() {
   if (wired_) return;
   wired_ = true;
-  pc::Ref<OfflineCoinsPopup> self = RefAs<OfflineCoinsPopup>();
-  if (pc::Button* b = claimBtn.Get())
-    b->onClick.AddListener([self] { if (OfflineCoinsPopup* p = self.Get()) p->OnClickClaim(); });
-  if (pc::Button* b = rewardBtn.Get())
-    b->onClick.AddListener([self] { if (OfflineCoinsPopup* p = self.Get()) p->OnClickReward(); });
+  Util::OnClick(claimBtn, RefAs<OfflineCoinsPopup>(), &OfflineCoinsPopup::OnClickClaim);
+  Util::OnClick(rewardBtn, RefAs<OfflineCoinsPopup>(), &OfflineCoinsPopup::OnClickReward);
 }
 
 void OfflineCoinsPopup::Show(int32_t amount) {

@@ -1,7 +1,9 @@
 #include "game/ui/reward_request.h"
 
+#include "game/match/game_manager.h"
 #include "game/presentation/haptic_manager.h"
 #include "game/services/analytics_social.h"
+#include "game/ui/util.h"
 
 namespace game {
 
@@ -20,6 +22,26 @@ bool RequestRewardVideo(AdManager::RewardType type, std::function<void(AdManager
   if (logPlacement)
     if (SocialAnalytics* social = SocialAnalytics::Instance()) social->Log(AdManager::RewardTypeName(type));
   return started;
+}
+
+pc::DelayedCallHandle ShowAfterDeclineDelay(pc::World& world, const pc::Ref<pc::Button>& button,
+                                            std::function<bool()> stillWanted) {
+  AdManager* ads = AdManager::Instance();
+  return world.DelayedCall(
+      ads ? ads->NoThxDelay() : 0,
+      [button, stillWanted = std::move(stillWanted)] {
+        if (!stillWanted || stillWanted()) Util::ShowButton(button, true);
+      },
+      pc::TimeMode::Real);
+}
+
+void AttemptInterstitialLater(pc::World& world, float seconds) {
+  world.DelayedCall(
+      seconds,
+      [] {
+        if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial(GameManager::gameCount());
+      },
+      pc::TimeMode::Real);
 }
 
 }  // namespace game

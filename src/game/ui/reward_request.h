@@ -4,6 +4,9 @@
 #include <functional>
 
 #include "game/services/ad_manager.h"
+#include "platform/ref.h"
+#include "platform/scene.h"
+#include "platform/ui_controls.h"
 
 namespace game {
 
@@ -16,5 +19,14 @@ namespace game {
 bool RequestRewardVideo(AdManager::RewardType type, std::function<void(AdManager::RewardType)> onRewarded,
                         std::function<void()> onClosedWithoutReward = {}, std::function<void()> onNoticeClosed = {},
                         bool logPlacement = true);
+
+/// Shows `button` once the decline delay has passed (AdManager's NoThxDelay,
+/// in real seconds), so that the video button is seen first. Kill the handle
+/// to cancel; `stillWanted` (may be empty) is asked when the delay is over.
+pc::DelayedCallHandle ShowAfterDeclineDelay(pc::World& world, const pc::Ref<pc::Button>& button,
+                                            std::function<bool()> stillWanted = {});
+/// An interstitial is attempted `seconds` of real time from now (the ad
+/// manager's pacing decides whether one shows).
+void AttemptInterstitialLater(pc::World& world, float seconds);
 
 }  // namespace game

@@ -21,10 +21,16 @@ using namespace ui_kit;
 constexpr Color kRibbon = Color::Hex(0xE53935);
 constexpr Color kDim{0, 0, 0, 0.62f};
 
-/// A card: the panel every group of these screens sits on.
-Image& Card(Builder& b, const char* name, pc::Transform* parent, Vec2 at, Vec2 size, Color border = kGold) {
+/// A card: the panel every group of these screens sits on. A popup's card is
+/// nearly opaque, so what lies under it does not read through its text.
+Image& Card(Builder& b, const char* name, pc::Transform* parent, Vec2 at, Vec2 size, Color border = kGold,
+            bool popup = false) {
+  Color fill = kInkPanel;
+  if (popup) fill.a = 0.95f;
   return b.Box(name, parent, {.anchoredPosition = at, .sizeDelta = size},
-               {.color = kInkPanel, .cornerRadius = 48, .borderWidth = 6, .borderColor = border, .raycastTarget = false});
+               {.color = fill, .cornerRadius = 48, .borderWidth = 6, .borderColor = border,
+                .gradient = Image::Gradient::Vertical, .gradientColor = Color::Lerp(fill, Color::Black(), 0.25f),
+                .raycastTarget = false});
 }
 
 /// A layer over everything below it: a dim backdrop that takes every tap,
@@ -244,7 +250,7 @@ CoinsRewardPopup& BuildCoinsRewardPopup(Builder& b, pc::Transform* root) {
   popup.withStreakY = -530;
   popup.withoutStreakY = -530 - 93;
   pc::Transform* t = &node.transform();
-  Card(b, "Card", t, {0, 0}, {920, 560});
+  Card(b, "Card", t, {0, 0}, {920, 560}, kGold, true);
   popup.titleTxt = Ref(b.Label("TitleTxt", t, {.anchoredPosition = {0, 220}, .sizeDelta = {880, 90}}, "LEVEL 1", 66, kGold));
   popup.roundVicTxt = Ref(PointsRow(b, t, "VictoryRow", "VICTORY", 130, 860));
   popup.roundBonusTxt = Ref(PointsRow(b, t, "BonusRow", "K.O. BONUS", 45, 860));
@@ -361,7 +367,7 @@ void BuildResultPopups(Builder& b, UIManager& ui, pc::Transform* canvas) {
     auto& failedBg = b.Box("FailedBgImg", layer, {.sizeDelta = {1000, 1400}},
                            {.color = Color{0.45f, 0.05f, 0.08f, 0.55f}, .cornerRadius = 60, .raycastTarget = false});
     popup.failedBgImg = failedBg.RefAs<pc::Graphic>();
-    Card(b, "Card", layer, {0, 0}, {960, 1320});
+    Card(b, "Card", layer, {0, 0}, {960, 1320}, kGold, true);
     popup.titleTxt = Ref(b.Label("TitleTxt", layer, {.anchoredPosition = {0, 540}, .sizeDelta = {900, 150}}, "CHAMPION", 120, kGold));
     Text& cross = b.Label("CrossTxt", layer, {.anchoredPosition = {0, 540}, .sizeDelta = {600, 150}}, "X", 170, kRed);
     popup.crossTxt = Ref(cross);
@@ -406,7 +412,7 @@ void BuildResultPopups(Builder& b, UIManager& ui, pc::Transform* canvas) {
   {
     pc::Transform* layer = PopupLayer(b, "ContinuePopup", canvas);
     auto& popup = layer->object().AddComponent<ContinuePopup>();
-    Card(b, "Card", layer, {0, 0}, {860, 900}, kVideoPurple);
+    Card(b, "Card", layer, {0, 0}, {860, 900}, kVideoPurple, true);
     b.Label("TitleTxt", layer, {.anchoredPosition = {0, 320}, .sizeDelta = {800, 120}}, "CONTINUE?", 100, Color::White());
     popup.countdownTxt = Ref(b.Label("CountdownTxt", layer, {.anchoredPosition = {0, 110}, .sizeDelta = {400, 260}}, "5", 240, kGold));
     auto& video = b.LabelledButton("ContinueButton", layer, {.anchoredPosition = {0, -140}, .sizeDelta = {600, 160}},
@@ -424,10 +430,10 @@ void BuildResultPopups(Builder& b, UIManager& ui, pc::Transform* canvas) {
 void BuildOfflineCoinsPopup(Builder& b, UIManager& ui, pc::Transform* canvas) {
   pc::Transform* layer = PopupLayer(b, "OfflineCoinsPopup", canvas);
   auto& popup = layer->object().AddComponent<OfflineCoinsPopup>();
-  Card(b, "Card", layer, {0, 0}, {900, 920});
+  Card(b, "Card", layer, {0, 0}, {900, 920}, kGold, true);
   b.Label("TitleTxt", layer, {.anchoredPosition = {0, 330}, .sizeDelta = {860, 120}}, "WELCOME BACK!", 86, kGold);
-  b.Label("Caption", layer, {.anchoredPosition = {0, 225}, .sizeDelta = {860, 70}}, "your coins kept coming while you were away",
-          38, Color::Hex(0xCFD8DC));
+  b.Label("Caption", layer, {.anchoredPosition = {0, 225}, .sizeDelta = {860, 70}}, "coins earned while you were away",
+          42, Color::Hex(0xCFD8DC));
   b.CoinIcon("Coin", layer, {.anchoredPosition = {-170, 60}, .sizeDelta = {150, 150}});
   popup.coinsTxt = Ref(b.Label("CoinsTxt", layer, {.anchoredPosition = {60, 60}, .sizeDelta = {360, 180}}, "000", 150, kGold));
   auto& video = b.LabelledButton("OfflineRewardButton", layer, {.anchoredPosition = {0, -160}, .sizeDelta = {620, 150}},

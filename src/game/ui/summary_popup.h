@@ -4,12 +4,8 @@
 // and the payout. A won championship pays the total, or the total times a
 // drawn multiplier (2, 3 or 4) for a video; a lost one pays it as a claim.
 #include <array>
-#include <cstdint>
 
-#include "game/services/ad_manager.h"
-#include "game/ui/base_screen.h"
-#include "game/ui/result_rows.h"
-#include "platform/event.h"
+#include "game/ui/multiplier_popup.h"
 #include "platform/ref.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_graphics.h"
@@ -17,11 +13,11 @@
 
 namespace game {
 
-class SummaryPopup : public Popup {
+class SummaryPopup : public MultiplierPopup {
  public:
-  pc::Ref<pc::Button> rewardBtn;    ///< won: the video, total × multiplier
-  pc::Ref<pc::Button> claimBtn;     ///< lost: the total
-  pc::Ref<pc::Button> noThanksBtn;  ///< won: the total without a video
+  SummaryPopup();
+
+  pc::Ref<pc::Button> claimBtn;  ///< lost: the total
   std::array<pc::Ref<pc::Text>, 3> roundVicTxt;
   std::array<pc::Ref<pc::Text>, 3> roundBonusTxt;
   std::array<pc::Ref<pc::Text>, 3> roundShotTypeTxt;
@@ -31,30 +27,15 @@ class SummaryPopup : public Popup {
   pc::Ref<pc::Text> crossTxt;
   pc::Ref<pc::Text> failedTxt;
   pc::Ref<pc::Graphic> failedBgImg;
-  result_rows::RowColors colors;
-  /// Raised by Hide (not on the lost championship's claim).
-  pc::Event<> onClosePopupEvent;
 
   /// Wires the buttons and hides the popup.
   void Init();
   void Show();
-  void OnClickReward();
+  /// Won: the total without a video, and the popup closes.
+  void OnClickNoThanks() override;
+  /// Lost: the total; the popup goes without its close event (the round end
+  /// screen's RETRY is up already) and an interstitial is attempted 1 s later.
   void OnClickClaim();
-  void OnClickNoThanks();
-  void OnRewarded(AdManager::RewardType rewardType);
-  /// Goes at once and raises onClosePopupEvent.
-  void Hide();
-
-  int32_t totalCoins() const { return totalCoins_; }
-  int32_t coinMultiplier() const { return coinMultiplier_; }
-  bool IsShown() const { return gameObject().ActiveSelf(); }
-
- private:
-  int32_t totalCoins_ = 0;
-  int32_t coinMultiplier_ = 2;
-  bool wired_ = false;
-  pc::DelayedCallHandle noThanksCall_;
-  void Pay(int32_t coins, const char* reason);
 };
 
 }  // namespace game

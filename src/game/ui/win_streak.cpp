@@ -18,13 +18,6 @@ namespace game {
 
 namespace {
 
-void ShowObject(const pc::Ref<pc::SceneObject>& o, bool show) {
-  if (pc::SceneObject* obj = o.Get()) obj->SetActive(show);
-}
-template <class T>
-void ShowWidget(const pc::Ref<T>& w, bool show) {
-  if (T* t = w.Get()) t->gameObject().SetActive(show);
-}
 void SetGlow(const pc::Ref<pc::CanvasGroup>& glow, float alpha) {
   if (pc::CanvasGroup* g = glow.Get()) {
     pc::KillTweens(g);
@@ -67,7 +60,7 @@ void WinStreak::Show() {
   retryRewardUsed_ = false;
   choosing_ = false;
   opening_.Kill();
-  ShowObject(giftUI, false);
+  Util::Show(giftUI, false);
   if (pc::SceneObject* view = giftUI.Get())
     if (auto* ui = view->GetComponent<GiftUI>()) ui->EnableAnimator(true);
   if (pc::Slider* slider = winStreakSlider.Get())
@@ -77,9 +70,9 @@ void WinStreak::Show() {
       box->ResetCap();
       SetTappable(*boxes[i].Get(), true);
     }
-  ShowObject(coinImg, false);
-  ShowWidget(coinTxt, false);
-  ShowObject(characterImg, false);
+  Util::Show(coinImg, false);
+  Util::Show(coinTxt, false);
+  Util::Show(characterImg, false);
   Util::ShowButton(retryGiftBtn, false);
   Util::ShowButton(claimGiftBtn, false);
   SetGlow(giftOpenEffect, 0);
@@ -137,8 +130,8 @@ void WinStreak::OnReachWinStreakEvent(float winStreak) {
   }
   for (GiftBox* box : order)
     box->SetCoins(box->winStreakGift() == GiftBox::WinStreakGift::SMALL_COINS ? gifts->smallCoins : gifts->bigCoins);
-  ShowWidget(titleTxt, true);
-  ShowObject(giftUI, true);
+  Util::Show(titleTxt, true);
+  Util::Show(giftUI, true);
   choosing_ = true;
 }
 
@@ -150,7 +143,7 @@ void WinStreak::HideBoxes(pc::SceneObject& boxObject) {
     if (pc::CanvasGroup* group = g.Get()) SetTappable(*group, false);
   selectedBox_ = chosen->RefAs<GiftBox>();
   chosen->SetOpened(true);
-  ShowWidget(titleTxt, false);
+  Util::Show(titleTxt, false);
   pc::TraceEvent("streak", [&] {
     return pc::TraceFields{{"event", "open"}, {"gift", GiftName(chosen->winStreakGift())}, {"coins", chosen->coins()}};
   });
@@ -192,19 +185,19 @@ void WinStreak::HideBoxes(pc::SceneObject& boxObject) {
 }
 
 void WinStreak::Reveal() {
-  ShowObject(giftUI, false);
+  Util::Show(giftUI, false);
   GiftBox* box = selectedBox_.Get();
   if (!box) return;
   GameManager* gm = director_.Get();
   auto showCoins = [&] {
     if (pc::Text* t = coinTxt.Get()) t->SetText("X" + std::to_string(box->coins()));
-    ShowObject(coinImg, true);
-    ShowWidget(coinTxt, true);
+    Util::Show(coinImg, true);
+    Util::Show(coinTxt, true);
   };
   switch (box->winStreakGift()) {
     case GiftBox::WinStreakGift::CHARACTER:
-      ShowObject(coinImg, false);
-      ShowWidget(coinTxt, false);
+      Util::Show(coinImg, false);
+      Util::Show(coinTxt, false);
       if (gm && gm->IsCharacterAvailableToUnlock())
         CharacterPreview();
       else
@@ -212,7 +205,7 @@ void WinStreak::Reveal() {
       break;
     case GiftBox::WinStreakGift::BIG_COINS:
     case GiftBox::WinStreakGift::SMALL_COINS:
-      ShowObject(characterImg, false);
+      Util::Show(characterImg, false);
       showCoins();
       break;
   }
@@ -226,7 +219,7 @@ void WinStreak::CharacterPreview() {
   if (!gm) return;
   DropPreview();
   unlockedCharObj_ = ShowCharacterPreview(*gm, gm->NextUnlockableChar());
-  ShowObject(characterImg, true);
+  Util::Show(characterImg, true);
 }
 
 void WinStreak::DropPreview() {
@@ -254,8 +247,8 @@ void WinStreak::OnRewarded(AdManager::RewardType rewardType) {
   if (rewardType != AdManager::RewardType::RETRY_GIFT_REWARD) return;
   DropPreview();
   retryRewardUsed_ = true;
-  ShowObject(coinImg, false);
-  ShowObject(characterImg, false);
+  Util::Show(coinImg, false);
+  Util::Show(characterImg, false);
   Util::ShowButton(retryGiftBtn, false);
   Util::ShowButton(claimGiftBtn, false);
   SetGlow(giftOpenEffect, 0);
@@ -272,7 +265,7 @@ void WinStreak::OnRewarded(AdManager::RewardType rewardType) {
     SetTappable(*g, !opened);
   }
   choosing_ = true;
-  ShowWidget(titleTxt, true);
+  Util::Show(titleTxt, true);
   if (pc::SceneObject* view = giftUI.Get()) {
     if (auto* ui = view->GetComponent<GiftUI>()) ui->EnableAnimator(true);
     view->SetActive(false);  // shown again below: the entrance plays
