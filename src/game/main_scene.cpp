@@ -113,8 +113,8 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   previewCam.SetTargetTexture(previewTexture);
   previewCam.SetDepth(-5);
   // In front of the spot where the character stands, which faces it.
-  previewCamera.transform().SetPosition(kPreviewPosition + pc::Vec3{0, 1.15f, -4.6f});
-  previewCamera.transform().LookAt(kPreviewPosition + pc::Vec3{0, 0.95f, 0});
+  previewCamera.transform().SetPosition(kPreviewPosition + pc::Vec3{0, 1.5f, -5.3f});
+  previewCamera.transform().LookAt(kPreviewPosition + pc::Vec3{0, 1.35f, 0});
   previewCamera.SetActive(false);
   pc::SceneObject& stand = world.CreateObject("Stand");
 

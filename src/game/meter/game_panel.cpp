@@ -122,12 +122,21 @@ void GamePanel::OnOpponentTurnStarts() {
 }
 
 void GamePanel::OnSlapLanded(const GameManager::SlapLanded& slap) {
+  if (slap.knockOut) {
+    // The banner says it all: no compliment or damage number under the throw's distance.
+    ShowKnockOut();
+    return;
+  }
   if (!slap.byPlayer) ShowCompliment(meter::OpponentCompliment(slap.hitType));
   if (slap.damage >= 1) ShowPowerRewardCoins(slap.damage, slap.byPlayer);
-  if (slap.knockOut) ShowKnockOut();
 }
 
 void GamePanel::ShowKnockOut() {
+  ShowCompliment("");
+  if (pc::Text* dmg = powerRewardCoinsTxt.Get()) {
+    pc::KillTweens(dmg);
+    dmg->SetAlpha(0);
+  }
   if (GameManager* gm = director(); gm && gm->AudioManager())
     gm->AudioManager()->PlayEffects(AudioManager::ClipName::SLAP_KO);
   pc::Text* banner = koBannerTxt.Get();

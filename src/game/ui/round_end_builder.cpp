@@ -373,9 +373,9 @@ void BuildResultPopups(Builder& b, UIManager& ui, pc::Transform* canvas) {
     popup.crossTxt = Ref(cross);
     popup.failedTxt = Ref(b.Label("FailedTxt", layer, {.anchoredPosition = {0, 420}, .sizeDelta = {900, 70}},
                                   "the championship starts again", 44, Color::Hex(0xFFCDD2)));
-    b.Label("VictoryHeader", layer, {.anchoredPosition = {-40, 330}, .sizeDelta = {220, 60}}, "VICTORY", 38,
+    b.Label("VictoryHeader", layer, {.anchoredPosition = {-85, 330}, .sizeDelta = {220, 60}}, "VICTORY", 38,
             Color::Hex(0xB0BEC5));
-    b.Label("BonusHeader", layer, {.anchoredPosition = {150, 330}, .sizeDelta = {220, 60}}, "BONUS", 38,
+    b.Label("BonusHeader", layer, {.anchoredPosition = {100, 330}, .sizeDelta = {220, 60}}, "BONUS", 38,
             Color::Hex(0xB0BEC5));
     for (int i = 0; i < 3; ++i) {
       const float y = 230 - 120.0f * i;
@@ -385,9 +385,9 @@ void BuildResultPopups(Builder& b, UIManager& ui, pc::Transform* canvas) {
               {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .pivot = {0, 0.5f}, .anchoredPosition = {30, 0},
                .sizeDelta = {260, 100}},
               caption, 46, Color::White(), pc::TextAnchor::MiddleLeft);
-      popup.roundVicTxt[i] = Ref(b.Label("VicTxt", &row.transform(), {.anchoredPosition = {-40, 0}, .sizeDelta = {180, 100}}, "+00", 62, kGold));
-      popup.roundBonusTxt[i] = Ref(b.Label("BonusTxt", &row.transform(), {.anchoredPosition = {150, 0}, .sizeDelta = {180, 100}}, "+00", 62, kGold));
-      Pill pill = ShotPill(b, &row.transform(), "BonusTypeBg", {340, 0});
+      popup.roundVicTxt[i] = Ref(b.Label("VicTxt", &row.transform(), {.anchoredPosition = {-85, 0}, .sizeDelta = {180, 100}}, "+00", 62, kGold));
+      popup.roundBonusTxt[i] = Ref(b.Label("BonusTxt", &row.transform(), {.anchoredPosition = {100, 0}, .sizeDelta = {180, 100}}, "+00", 62, kGold));
+      Pill pill = ShotPill(b, &row.transform(), "BonusTypeBg", {320, 0});
       popup.bonusTypeBg[i] = pill.bg->RefAs<pc::Graphic>();
       popup.roundShotTypeTxt[i] = Ref(*pill.label);
     }

@@ -308,8 +308,8 @@ void BuildGamePanel(Builder& b, GamePanel& panel, pc::Transform* root) {
   dmg.SetAlpha(0);
   panel.powerRewardCoinsTxt = dmg.RefAs<Text>();
 
-  // The knock-out's stamp, over the middle of the arena.
-  Text& ko = b.Label("KoBannerTxt", root, {.anchoredPosition = {0, 560}, .sizeDelta = {1000, 260}}, "K.O.!", 220, kRed);
+  // The knock-out's stamp, low over the arena where the upgrade row stood before the fight.
+  Text& ko = b.Label("KoBannerTxt", root, {.anchoredPosition = {0, -560}, .sizeDelta = {1000, 260}}, "K.O.!", 220, kRed);
   ko.SetOutline(true, Color::Hex(0x3A0000), 12);
   ko.gameObject().SetActive(false);
   panel.koBannerTxt = ko.RefAs<Text>();
