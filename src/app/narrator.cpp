@@ -114,9 +114,8 @@ std::optional<std::string> NarrateEvent(std::string_view name, const nlohmann::j
     }
   } else if (name == "streak") {
     const std::string event = Str(f, "event");
-    if (event == "won") {
-      out << "Win streak " << Int(f, "streak");
-    } else if (event == "process" && Str(f, "boxes") == "true") {
+    // The streak is counted in every mode but shown in one: told where its boxes come.
+    if (event == "process" && Str(f, "boxes") == "true") {
       out << "Gift boxes: pick one!";
     } else if (event == "open") {
       out << "The box holds " << (Str(f, "gift") == "CHARACTER" ? "a fighter" : std::to_string(Int(f, "coins")) + " coins");

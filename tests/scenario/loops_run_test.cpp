@@ -141,14 +141,15 @@ TEST(LoopsRun, AStreakOfTwoInTheStreakModeOpensABox) {
                  R"({"wait_screen": "GAME_PLAY_PANEL"})", R"({"quit": true})"},
                 QuickFights("LINEAR_WITH_STREAK"));
   ASSERT_EQ(p.run.exitStatus, 0) << p.run.stderrText;
+  // The streak as it was counted and reached each round end.
   std::vector<std::string> streak;
-  for (const auto& e : EventsNamed(p.trace, "streak")) streak.push_back(e["event"].get<std::string>() + " " + e["streak"].dump());
-  ASSERT_GE(streak.size(), 2u);
-  EXPECT_EQ(streak[0], "process 0.0");
-  auto opened = EventsNamed(p.trace, "streak");
   int gift = -1;
-  for (const auto& e : opened)
+  for (const auto& e : EventsNamed(p.trace, "streak")) {
+    if (e.contains("streak")) streak.push_back(e["event"].get<std::string>() + " " + e["streak"].dump());
     if (e["event"] == "claim") gift = e["coins"];
+  }
+  EXPECT_EQ(streak, (std::vector<std::string>{"process 0.0", "won 1", "process 1.0", "won 2", "process 2.0",
+                                              "after_claim 2"}));
   ASSERT_TRUE(gift == 100 || gift == 500) << "a coin box or the character box's coins";
   // The rounds' coins (70, 80, 90 with perfect knock-outs) and the box.
   int paid = 0;
