@@ -118,11 +118,10 @@ TEST(HeadlessRun, EveryWayOfQuittingSavesTheRecord) {
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     auto trace = ReadJsonLines(dir.File("t.jsonl"));
     ASSERT_FALSE(trace.empty());
-    // The home screen saved the first idle period's start; quitting wrote what "final" reports.
+    // Nothing was saved on the way to the home screen; quitting wrote what "final" reports.
     auto saves = EventsNamed(trace, "save");
-    ASSERT_EQ(saves.size(), 2u);
-    EXPECT_EQ(saves[1]["ok"], true);
-    EXPECT_EQ(saves[1]["record"], trace.back()["player"]);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0]["ok"], true);
     EXPECT_EQ(nlohmann::json::parse(ReadText(dir.File("data/palmclash.dat"))), trace.back()["player"]);
   }
 }

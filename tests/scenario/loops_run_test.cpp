@@ -163,7 +163,8 @@ TEST(LoopsRun, AStreakOfTwoInTheStreakModeOpensABox) {
 TEST(LoopsRun, IdleEarningsAreOfferedAfterFifteenMinutesAway) {
   TempFolder dir;
   // The first start begins the idle period; the second comes 15 minutes later.
-  auto first = Play(dir, {R"({"wait_screen": "HOME_PANEL"})", R"({"quit": true})"}, QuickFights());
+  auto first = Play(dir, {R"({"wait_screen": "HOME_PANEL"})", R"({"wait_event": "offline"})", R"({"quit": true})"},
+                    QuickFights());
   ASSERT_EQ(first.run.exitStatus, 0) << first.run.stderrText;
   ASSERT_EQ(EventsNamed(first.trace, "popup").size(), 0u) << "nothing on a first run";
   EXPECT_GT(first.Final()["sleepTime"].get<double>(), 0);

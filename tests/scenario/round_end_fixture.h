@@ -1,8 +1,9 @@
 #pragma once
 // The whole headless game in this process, at the round end screen: rounds
 // won through the real knock-out and ruler, rounds lost to a real opponent
-// slap, and the screen's buttons pressed as taps. The ad network is a double
-// whose videos are watched, skipped or missing as the test says.
+// slap, and the screen's buttons pressed as taps. The local ad network's
+// videos are watched, closed early or missing as the test says, and no
+// interstitial shows (each attempt is counted from the ad manager's log).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,9 +14,12 @@
 
 #include "fighters_duel.h"
 #include "game/progression/level_manager.h"
+#include "game/services/ad_manager.h"
 #include "game/ui/level_complate_panel.h"
+#include "engine/ads/local_ads.h"
 #include "platform/ads.h"
 #include "platform/automation.h"
+#include "platform/log.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/ui.h"
@@ -24,28 +28,6 @@ namespace scenario {
 
 using Mode = GameManager::Mode;
 using Screen = game::UIManager::Screen;
-
-/// An ad network whose rewarded videos end as the test says, and which counts
-/// interstitial attempts (asked whether one is ready) without showing any.
-struct ScriptedAds : pc::Ads {
-  enum class Video { None, Watched, ClosedEarly } video = Video::None;
-  int interstitialAsks = 0;
-  std::vector<std::string> placements;  ///< every video started
-  bool IsRewardedReady() const override { return video != Video::None; }
-  bool ShowRewarded(std::string_view placement, std::function<void()> onReward, std::function<void()> onClosed) override {
-    if (video == Video::None) return false;
-    placements.emplace_back(placement);
-    if (video == Video::Watched) onReward();
-    onClosed();
-    return true;
-  }
-  bool IsInterstitialReady() const override {
-    ++const_cast<ScriptedAds*>(this)->interstitialAsks;
-    return false;
-  }
-  bool ShowInterstitial(std::string_view, std::function<void()>) override { return false; }
-  std::string_view BackendName() const override { return "scripted"; }
-};
 
 inline const char* ModeName(Mode m) {
   switch (m) {
@@ -56,18 +38,30 @@ inline const char* ModeName(Mode m) {
   return "";
 }
 
+/// How the local network's rewarded videos go.
+enum class Video { None, Watched, ClosedEarly };
+
 struct RoundEndGame : ::testing::Test {
   std::unique_ptr<Duel> duel;
-  ScriptedAds ads;
+  /// Set before Boot.
+  Video video = Video::None;
+  /// Interstitials asked for since Boot (or since the test reset it).
+  int interstitialAsks = 0;
+  int logSink_ = -1;
 
   /// A fresh game in `mode` past its tutorial, on the in-match screen at
   /// `level` of stage 0; `setUp` edits the record first.
   void Boot(Mode mode, int32_t slapRework = 0, int32_t level = 0,
             const std::function<void(game::PlayerData&)>& setUp = {}, bool continueOffer = false) {
+    // The pacing never lets an interstitial show; the attempts still count.
     duel = std::make_unique<Duel>(
         5, nlohmann::json{{"game", {{"gameMode", ModeName(mode)}, {"slapRework", slapRework}, {"continueOffer", continueOffer}}},
-                          {"ads", {{"noThxDelay", 0.5}}}});
-    duel->UseAds(&ads);
+                          {"ads", {{"noThxDelay", 0.5}, {"adFrequency", 100000}}}});
+    SetVideo(video);
+    interstitialAsks = 0;
+    logSink_ = pc::AddLogSink([this](std::string_view line) {
+      if (line == "***  ShowInterstitial ***") ++interstitialAsks;
+    });
     auto& record = GameManager::PlayerData();
     record.SetTutorial(false);
     if (setUp) setUp(record);
@@ -76,6 +70,8 @@ struct RoundEndGame : ::testing::Test {
     Go(level);
   }
   void TearDown() override {
+    if (logSink_ >= 0) pc::RemoveLogSink(logSink_);
+    logSink_ = -1;
     duel.reset();
     pc::automation::ResetAll();
     GameManager::PlayerData() = game::PlayerData{};
@@ -113,6 +109,41 @@ struct RoundEndGame : ::testing::Test {
     return Click(name);
   }
   bool Clickable(const char* name) { return duel->world().services().ui->LocateClickable(name).has_value(); }
+  /// How the network's next videos go (a video now filling is loaded within a few seconds).
+  void SetVideo(Video how) {
+    video = how;
+    auto& network = dynamic_cast<pc::LocalAds&>(*duel->world().services().ads);
+    pc::LocalAdsSettings knobs = network.Settings();
+    knobs.fillRate = how == Video::None ? 0 : 1;
+    knobs.reward = how == Video::ClosedEarly ? pc::LocalAdsSettings::Reward::CloseEarly : pc::LocalAdsSettings::Reward::Watch;
+    // A short video to watch; one long enough for the viewer to close it early.
+    knobs.videoSeconds = how == Video::ClosedEarly ? 3.0f : 0.3f;
+    network.SetSettings(knobs);
+  }
+  bool VideoReady() {
+    game::AdManager* ads = game::AdManager::Instance();
+    return ads && duel->world().services().ads->IsReady(pc::AdFormat::Rewarded, ads->rewardedAdUnitId());
+  }
+  /// Taps a video button and sees its video through (closing it when it
+  /// may be closed); true when a video showed.
+  bool Watch(const char* name) {
+    if (!ClickWhenUp(name)) return false;
+    pc::Ads& ads = *duel->world().services().ads;
+    if (!duel->RunUntil(1, [&] { return ads.IsShowing(); })) return false;
+    for (int i = 0; i < 600 && ads.IsShowing(); ++i)
+      if (!Click("AdClose")) duel->world().Step(1.0f / 60);
+    duel->Run(0.1f);
+    return !ads.IsShowing();
+  }
+  /// The rewarded placements logged to the social service since trace event `from`.
+  std::vector<std::string> Placements(size_t from = 0) const {
+    std::vector<std::string> out;
+    for (size_t i = from; i < duel->trace.size(); ++i) {
+      const auto& e = duel->trace[i];
+      if (e["ev"] == "analytics" && e["name"] == "REWARD_VIDEO") out.push_back(e["params"]["REWARD"]);
+    }
+    return out;
+  }
   bool OnRoundEnd() { return ui().CurrentScreen() == Screen::LEVEL_COMPLETE_PANEL; }
 
   /// The player's knock-out slap of `grade` lands; runs until the round end screen is up.

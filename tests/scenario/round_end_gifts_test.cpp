@@ -30,11 +30,12 @@ struct Gifts : RoundEndGame {
 };
 
 TEST_F(Gifts, AFullGiftIsClaimedForAVideoAndTheNewFighterPlaysFromTheNextFight) {
-  ads.video = ScriptedAds::Video::Watched;
+  video = Video::Watched;
   WinChampionshipWithGiftAt(80);
   EXPECT_EQ(Percent(), 100);
-  ASSERT_TRUE(ClickWhenUp("GiftClaimButton"));
-  EXPECT_EQ(ads.placements, std::vector<std::string>{"CHARACTER_REWARD_CLAIM"});
+  const size_t before = duel->trace.size();
+  ASSERT_TRUE(Watch("GiftClaimButton"));
+  EXPECT_EQ(Placements(before), std::vector<std::string>{"CHARACTER_REWARD_CLAIM"});
   // Unlocked in gift order (the catalogue's gift ids are 1 to 4), the progress back to 0.
   EXPECT_EQ(GameManager::PlayerData().UnlockedCharId(), 1);
   EXPECT_EQ(Percent(), 0);
@@ -49,7 +50,7 @@ TEST_F(Gifts, AFullGiftIsClaimedForAVideoAndTheNewFighterPlaysFromTheNextFight) 
   EXPECT_EQ(duel->Events("gift").back()["event"], "preview");
   EXPECT_FALSE(Clickable("GiftNoThanksButton")) << "the reveal has no buttons";
   // Three seconds later it is gone and the championship's summary follows.
-  duel->Run(3.2f);
+  duel->Run(3.1f);
   EXPECT_FALSE(preview->gameObject().ActiveSelf());
   EXPECT_FALSE(gift().IsShown());
   ASSERT_TRUE(ClickWhenUp("SummaryNoThanksButton"));
@@ -74,12 +75,12 @@ TEST_F(Gifts, ADeclinedFullGiftIsLostAndAPartFilledOneKept) {
 }
 
 TEST_F(Gifts, AProgressVideoAddsAStepAndTheBarShowsClaimOrGoesOn) {
-  ads.video = ScriptedAds::Video::Watched;
+  video = Video::Watched;
   // 40 + 20 = 60: the bar fills, a second later the gift goes and the summary comes.
   WinChampionshipWithGiftAt(20);
-  ASSERT_TRUE(ClickWhenUp("GiftBoostButton"));
+  ASSERT_TRUE(Watch("GiftBoostButton"));
   EXPECT_EQ(Percent(), 60);
-  duel->Run(1.1f);
+  duel->Run(0.9f);
   EXPECT_FLOAT_EQ(gift().Fill(), 0.6f);
   duel->Run(1.2f);
   EXPECT_FALSE(gift().IsShown());
@@ -87,20 +88,22 @@ TEST_F(Gifts, AProgressVideoAddsAStepAndTheBarShowsClaimOrGoesOn) {
   TearDown();
 
   // 80 + 20 = 100: the claim button, and the decline after its delay.
-  ads.video = ScriptedAds::Video::Watched;
+  video = Video::Watched;
   WinChampionshipWithGiftAt(60);
-  ASSERT_TRUE(ClickWhenUp("GiftBoostButton"));
+  ASSERT_TRUE(Watch("GiftBoostButton"));
   EXPECT_EQ(Percent(), 100);
   EXPECT_TRUE(ClickWhenUp("GiftNoThanksButton", 3)) << "a full gift still has its way out";
   EXPECT_EQ(Percent(), 0);
 }
 
 TEST_F(Gifts, AVideoThatIsMissingOrClosedEarlyLeavesTheWayOn) {
-  for (auto video : {ScriptedAds::Video::None, ScriptedAds::Video::ClosedEarly}) {
-    ads.video = video;
+  for (auto how : {Video::None, Video::ClosedEarly}) {
+    video = how;
     WinChampionshipWithGiftAt(80);
-    ASSERT_TRUE(ClickWhenUp("GiftClaimButton"));
-    if (video == ScriptedAds::Video::None) {
+    if (how == Video::ClosedEarly) {
+      ASSERT_TRUE(Watch("GiftClaimButton"));
+    } else {
+      ASSERT_TRUE(ClickWhenUp("GiftClaimButton"));
       ASSERT_TRUE(dialogs().IsShowing());
       EXPECT_EQ(dialogs().Title(), "Video");
       dialogs().Answer("OK");
@@ -113,7 +116,7 @@ TEST_F(Gifts, AVideoThatIsMissingOrClosedEarlyLeavesTheWayOn) {
 }
 
 TEST_F(Gifts, WatchedMultiplierVideosPayTheTotalTimesTheDrawnMultiplier) {
-  ads.video = ScriptedAds::Video::Watched;
+  video = Video::Watched;
   // The summary: rounds 30 + 40, 40 + 30, 50 + 10 make 200.
   Boot(Mode::NORMAL, 0, 2, [](game::PlayerData& r) {
     r.SetRound1VictoryPoints(30);
@@ -130,20 +133,20 @@ TEST_F(Gifts, WatchedMultiplierVideosPayTheTotalTimesTheDrawnMultiplier) {
   EXPECT_TRUE(m >= 2 && m <= 4) << m;
   pc::Transform* tag = summary.rewardBtn.Get()->transform().Find("CoinMultiplierTxt");
   EXPECT_EQ(tag->object().GetComponent<pc::Text>()->GetText(), std::to_string(m) + "X");
-  ASSERT_TRUE(ClickWhenUp("SummaryRewardButton"));
+  ASSERT_TRUE(Watch("SummaryRewardButton"));
   EXPECT_EQ(Grants(), (std::vector<std::pair<std::string, int>>{{"summary_video", 200 * m}}));
   EXPECT_TRUE(ClickWhenUp("RetryButton")) << "NEXT CHAMPIONSHIP once the summary closes";
   TearDown();
 
   // The round coins popup of a linear mode: 5 to 7 times.
-  ads.video = ScriptedAds::Video::Watched;
+  video = Video::Watched;
   Boot(Mode::LINEAR_WITHOUT_STREAK, 0, 0, [](game::PlayerData& r) { r.SetUnlockedCharId(4); });
   WinRound(HitType::PERFECT);
   game::CoinsRewardPopup& coins = *ui().coinsRewardPopup;
   EXPECT_EQ(coins.totalCoins(), 70);
   const int32_t k = coins.coinMultiplier();
   EXPECT_TRUE(k >= 5 && k <= 7) << k;
-  ASSERT_TRUE(ClickWhenUp("CoinsRewardButton"));
+  ASSERT_TRUE(Watch("CoinsRewardButton"));
   EXPECT_EQ(Grants(), (std::vector<std::pair<std::string, int>>{{"round_coins_video", 70 * k}}));
   EXPECT_TRUE(ClickWhenUp("RetryButton"));
 }
@@ -216,13 +219,14 @@ TEST_F(Streak, TheTenthWinPaysTheBigValuesAndStartsTheTrackAgain) {
 }
 
 TEST_F(Streak, ARetryVideoOpensASecondBoxOnce) {
-  ads.video = ScriptedAds::Video::Watched;
+  video = Video::Watched;
   Boot(Mode::LINEAR_WITH_STREAK, 0, 0, [](game::PlayerData& r) { r.SetUnlockedCharId(4); });
   GameManager::SetCurrentWinStreak(1);
   ASSERT_TRUE(WinAndReachTheStreakStep());
   game::GiftBox* first = streak().Box(0);
   ASSERT_TRUE(Click("GiftBox1"));
-  ASSERT_TRUE(ClickWhenUp("StreakRetryButton", 6));
+  ASSERT_TRUE(duel->RunUntil(6, [&] { return Clickable("StreakRetryButton"); }));
+  ASSERT_TRUE(Watch("StreakRetryButton"));
   EXPECT_TRUE(streak().retryRewardUsed());
   EXPECT_FALSE(Click("GiftBox1")) << "the opened box stays open";
   ASSERT_TRUE(Click("GiftBox2"));
@@ -271,8 +275,9 @@ TEST_F(Continue, AWatchedVideoFightsTheLostRoundAgainAndAMissingOneLeavesNoThank
   dialogs().Answer("OK");
   duel->Run(7);
   EXPECT_TRUE(popup().IsShown()) << "the countdown stopped with the request";
-  ads.video = ScriptedAds::Video::Watched;
-  ASSERT_TRUE(Click("ContinueButton"));
+  SetVideo(Video::Watched);
+  ASSERT_TRUE(duel->RunUntil(8, [&] { return VideoReady(); }));
+  ASSERT_TRUE(Watch("ContinueButton"));
   EXPECT_FALSE(popup().IsShown());
   EXPECT_EQ(gm().phase(), GameManager::Phase::WaitingForFirstTap);
   EXPECT_EQ(gm().LevelManager()->currentLevel()->id, 1) << "the same round, from full health";
@@ -286,7 +291,8 @@ struct IdleEarnings : RoundEndGame {
 TEST_F(IdleEarnings, TheOfferAtStartAndThePeriodAfterAClaimStartsAtTheNextPause) {
   Boot(Mode::NORMAL);
   auto& record = GameManager::PlayerData();
-  // The first start stamped the first period and offered nothing.
+  // The first start stamps the first period, once the ad service's data is in, and offers nothing.
+  ASSERT_TRUE(duel->RunUntil(5, [&] { return record.SleepTime() > 0; }));
   const double first = record.SleepTime();
   EXPECT_NEAR(first, GameManager::CurrentTimeInMinutes(), 1.0);
   EXPECT_FALSE(popup().IsShown());
@@ -330,19 +336,21 @@ TEST_F(IdleEarnings, TheOfferAtStartAndThePeriodAfterAClaimStartsAtTheNextPause)
 }
 
 TEST_F(IdleEarnings, TheVideoDoublesTheOfferAndClaimsIt) {
-  ads.video = ScriptedAds::Video::Watched;
+  video = Video::Watched;
   Boot(Mode::NORMAL, 0, 0, [](game::PlayerData& r) { r.SetOfflineLevel(1); });
   auto& record = GameManager::PlayerData();
+  ASSERT_TRUE(duel->RunUntil(5, [&] { return record.SleepTime() > 0 && VideoReady(); }));
   record.SetSleepTime(GameManager::CurrentTimeInMinutes() - 15);
   gm().ShowOfflineCoins("");
   EXPECT_EQ(popup().offlineCoinsEarned(), 37) << "2.5 a minute for 15 minutes, cut";
-  ASSERT_TRUE(Click("OfflineRewardButton"));
+  const size_t before = duel->trace.size();
+  ASSERT_TRUE(Watch("OfflineRewardButton"));
   EXPECT_FALSE(Clickable("OfflineClaimButton")) << "paid once";
   EXPECT_EQ(Grants(), (std::vector<std::pair<std::string, int>>{{"offline_video", 74}}));
   EXPECT_TRUE(record.OfflineCoinsClaimed());
   duel->Run(1.2f);
   EXPECT_FALSE(popup().IsShown());
-  EXPECT_TRUE(ads.placements == std::vector<std::string>{"OFFLINE_COINS"});
+  EXPECT_TRUE(Placements(before).empty()) << "the idle earnings log no placement";
 }
 
 }  // namespace

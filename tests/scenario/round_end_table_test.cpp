@@ -103,7 +103,7 @@ TEST_F(RoundEndTable, EveryOutcomeInEveryModeLeadsToItsNextFight) {
     else
       LoseRound();
     EXPECT_EQ(panel().MainButtonLabel(), c.label);
-    ads.interstitialAsks = 0;
+    interstitialAsks = 0;
 
     // Decline everything until the main button shows, noting what each press pays.
     std::vector<Paid> paid;
@@ -121,7 +121,7 @@ TEST_F(RoundEndTable, EveryOutcomeInEveryModeLeadsToItsNextFight) {
     duel->Run(1.5f);
     EXPECT_EQ(paid, c.paid);
     EXPECT_EQ(PopupsOpened(opened), c.popups);
-    EXPECT_EQ(ads.interstitialAsks, c.interstitials);
+    EXPECT_EQ(interstitialAsks, c.interstitials);
     EXPECT_EQ(ui().CurrentScreen(), Screen::GAME_PLAY_PANEL);
     EXPECT_EQ(gm().phase(), GameManager::Phase::WaitingForFirstTap);
     // Every retry starts the championship again; a win goes on from where it ended.

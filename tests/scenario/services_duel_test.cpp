@@ -28,12 +28,11 @@ struct Rounds : ::testing::Test {
   AdManager& ads() { return *AdManager::Instance(); }
   pc::Ads& network() { return *duel.world().services().ads; }
 
-  /// A round won outright, up to its round end screen; then the panel's count
-  /// and its interstitial attempt.
+  /// A round won outright, up to its round end screen (which counts the
+  /// round); the test then makes the interstitial attempt itself.
   void WinRoundAndAskForAnAd() {
     duel.PlayerTurn(HitType::POWER_SLAP);
     ASSERT_TRUE(duel.RunUntil(20, [&] { return duel.gm().UIManager()->CurrentScreen() == Screen::LEVEL_COMPLETE_PANEL; }));
-    GameManager::SetGameCount(GameManager::gameCount() + 1);
   }
   void NextRound() {
     duel.gm().UIManager()->SwitchScreen(Screen::GAME_PLAY_PANEL);

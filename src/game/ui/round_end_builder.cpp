@@ -84,7 +84,7 @@ Pill ShotPill(Builder& b, pc::Transform* parent, const char* name, Vec2 at) {
 // --- Gift panel ---
 
 GiftPanel& BuildGiftPanel(Builder& b, pc::Transform* root, std::shared_ptr<pc::RenderTexture> preview) {
-  auto& node = b.Node("GiftPanel", root, {.anchoredPosition = {0, 230}, .sizeDelta = {600, 520}});
+  auto& node = b.Node("GiftPanel", root, {.anchoredPosition = {0, 240}, .sizeDelta = {600, 520}});
   node.gameObject().AddComponent<pc::CanvasGroup>();
   auto& panel = node.gameObject().AddComponent<GiftPanel>();
   pc::Transform* t = &node.transform();
@@ -143,7 +143,7 @@ WinStreak& BuildWinStreak(Builder& b, pc::Transform* root, std::shared_ptr<pc::R
   pc::Transform* t = &node.transform();
 
   // The track: a bar that fills to the streak, with gift markers at 2, 5 and 10.
-  auto& track = b.Node("WinStreakTrack", t, {.anchoredPosition = {0, -185}, .sizeDelta = {900, 130}});
+  auto& track = b.Node("WinStreakTrack", t, {.anchoredPosition = {0, -170}, .sizeDelta = {900, 130}});
   b.Label("Caption", &track.transform(), {.anchoredPosition = {0, 40}, .sizeDelta = {900, 56}}, "WIN STREAK", 40,
           Color::White());
   auto& bar = b.Box("Bar", &track.transform(), {.anchoredPosition = {0, -22}, .sizeDelta = {860, 44}},
@@ -244,11 +244,13 @@ WinStreak& BuildWinStreak(Builder& b, pc::Transform* root, std::shared_ptr<pc::R
 // --- The round coins popup (inside the round end screen) ---
 
 CoinsRewardPopup& BuildCoinsRewardPopup(Builder& b, pc::Transform* root) {
-  auto& node = b.Node("CoinsRewardPopup", root, {.anchoredPosition = {0, -530}, .sizeDelta = {920, 560}});
+  auto& node = b.Node("CoinsRewardPopup", root, {.anchoredPosition = {0, -500}, .sizeDelta = {920, 560}});
   node.gameObject().AddComponent<pc::CanvasGroup>();
   auto& popup = node.gameObject().AddComponent<CoinsRewardPopup>();
-  popup.withStreakY = -530;
-  popup.withoutStreakY = -530 - 93;
+  // Under the streak track; without it the card moves up into its place
+  // (the bottom of the screen belongs to the ad banner).
+  popup.withStreakY = -500;
+  popup.withoutStreakY = -440;
   pc::Transform* t = &node.transform();
   Card(b, "Card", t, {0, 0}, {920, 560}, kGold, true);
   popup.titleTxt = Ref(b.Label("TitleTxt", t, {.anchoredPosition = {0, 220}, .sizeDelta = {880, 90}}, "LEVEL 1", 66, kGold));
@@ -337,7 +339,7 @@ LevelComplatePanel& BuildRoundEnd(Builder& b, UIManager& ui, pc::Transform* root
   panel.oneSlapRewardBtn = Ref(oneSlapVideo);
 
   // The consolation coins of a declined second chance.
-  auto& loser = b.Node("KoLoser", root, {.anchoredPosition = {0, -330}, .sizeDelta = {600, 180}});
+  auto& loser = b.Node("KoLoser", root, {.anchoredPosition = {0, -330}, .sizeDelta = {600, 160}});
   b.CoinIcon("Coin", &loser.transform(), {.anchoredPosition = {-150, 0}, .sizeDelta = {120, 120}});
   panel.failedCoinsTxt = Ref(b.Label("FailedCoinsTxt", &loser.transform(), {.anchoredPosition = {70, 0}, .sizeDelta = {320, 150}},
                                      "+000", 110, kGold));
@@ -347,11 +349,12 @@ LevelComplatePanel& BuildRoundEnd(Builder& b, UIManager& ui, pc::Transform* root
   panel.winStreak = BuildWinStreak(b, root, preview).RefAs<WinStreak>();
   ui.coinsRewardPopup = &BuildCoinsRewardPopup(b, root);
 
-  auto& decline = b.LabelledButton("OneSlapNoThanksButton", root, {.anchoredPosition = {0, -560}, .sizeDelta = {460, 110}},
+  auto& decline = b.LabelledButton("OneSlapNoThanksButton", root, {.anchoredPosition = {0, -500}, .sizeDelta = {460, 110}},
                                    kDeclineGrey, "NO THANKS", 52);
   decline.SetIsDefault(true);
   panel.noThanksBtn = Ref(decline);
-  auto& main = b.LabelledButton("RetryButton", root, {.anchoredPosition = {0, -850}, .sizeDelta = {820, 170}}, kGoOrange,
+  // The main button stays clear of the ad banner and the consent reminder at the bottom.
+  auto& main = b.LabelledButton("RetryButton", root, {.anchoredPosition = {0, -680}, .sizeDelta = {820, 170}}, kGoOrange,
                                 "NEXT ROUND", 66, "Text");
   main.SetIsDefault(true);
   panel.retryBtn = Ref(main);

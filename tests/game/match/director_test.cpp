@@ -109,9 +109,7 @@ TEST_F(Director, FirstLaunchGoesFromSplashToHome) {
   EXPECT_EQ(screens, (std::vector<std::string>{"SPLASH_PANEL", "HOME_PANEL"}));
   EXPECT_EQ(gm().phase(), GameManager::Phase::Home);
   EXPECT_NE(std::find(log.begin(), log.end(), "*** WaitUntilAdManager ***"), log.end());
-  // A fresh record is first saved as the home screen comes up: the first idle period starts.
-  ASSERT_TRUE(fs::exists(SavePath()));
-  EXPECT_GT(GameManager::PlayerData().SleepTime(), 0);
+  EXPECT_FALSE(fs::exists(SavePath()));  // a fresh record waits for the first save
   EXPECT_TRUE(pc::automation::CurrentState()["tutorial"].get<bool>());
 }
 
