@@ -116,7 +116,9 @@ TEST_F(RoundEndTable, EveryOutcomeInEveryModeLeadsToItsNextFight) {
         break;
       }
     }
-    if (OnRoundEnd()) EXPECT_TRUE(ClickWhenUp("RetryButton")) << "no way on";
+    if (OnRoundEnd()) {
+      EXPECT_TRUE(ClickWhenUp("RetryButton")) << "no way on";
+    }
     // The delayed attempts (the summary's claim asks 1 s later) are in by now.
     duel->Run(1.5f);
     EXPECT_EQ(paid, c.paid);
