@@ -331,7 +331,7 @@ LevelComplatePanel& BuildRoundEnd(Builder& b, UIManager& ui, pc::Transform* root
   b.Label("Caption", &oneSlap.transform(), {.anchoredPosition = {0, 110}, .sizeDelta = {860, 80}}, "ONE MORE SLAP?", 66,
           Color::White());
   b.Label("Hint", &oneSlap.transform(), {.anchoredPosition = {0, 40}, .sizeDelta = {860, 60}},
-          "the next slap knocks him out", 40, Color::Hex(0xD1C4E9));
+          "the next slap wins the round", 40, Color::Hex(0xD1C4E9));
   auto& oneSlapVideo = b.LabelledButton("OneSlapRewardButton", &oneSlap.transform(),
                                         {.anchoredPosition = {0, -90}, .sizeDelta = {600, 170}}, kVideoPurple,
                                         "ONE SLAP  \u25B6", 72);
