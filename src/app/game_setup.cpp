@@ -12,6 +12,7 @@
 #include "platform/haptics.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
+#include "platform/scene_loading.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
@@ -41,6 +42,7 @@ Backends::~Backends() {
   dialogs.reset();
   ads.reset();
   ui.reset();
+  scenes.reset();
   physics.reset();
   haptics.reset();
   audio.reset();
@@ -73,6 +75,7 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
   out.random = std::make_unique<pc::SeededRandom>(seed);
   out.analytics = std::make_unique<pc::AnalyticsLocal>(*out.storage);
   out.resources = std::make_unique<pc::Resources>();
+  out.scenes = std::make_unique<pc::SceneLoader>();
   out.audio = headless ? pc::CreateNullAudio() : pc::CreateDesktopAudio();
   out.haptics = headless ? pc::CreateNullHaptics() : pc::CreateDesktopHaptics();
   out.url = headless ? pc::CreateNullUrlOpener() : pc::CreateSystemUrlOpener();
@@ -82,6 +85,7 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
   out.services.storage = out.storage.get();
   out.services.analytics = out.analytics.get();
   out.services.resources = out.resources.get();
+  out.services.scenes = out.scenes.get();
   out.services.audio = out.audio.get();
   out.services.haptics = out.haptics.get();
   out.services.url = out.url.get();
@@ -104,6 +108,8 @@ void AttachBackends(Backends& backends, pc::World& world) {
   if (backends.clockDriver) world.AddSystem(backends.clockDriver.get());
   backends.physics = std::make_unique<pc::Physics>();
   backends.physics->Install(world);  // the fixed steps, and services.physics
+  // Scenes build after routines and tweens have moved; what they build renders the same frame.
+  world.AddSystem(backends.scenes.get());
   // The UI hands its draw list over in Render, so it must come before the renderer.
   backends.ui = std::make_unique<pc::Ui>(world);
   backends.ui->RegisterAutomationLocator();

@@ -27,6 +27,7 @@ class Ui;
 class Physics;
 class Resources;
 class System;
+class SceneLoader;
 }  // namespace pc
 
 namespace app {
@@ -50,6 +51,7 @@ struct Backends {
   std::unique_ptr<pc::Renderer> headlessRenderer;
   std::unique_ptr<pc::DesktopPlatform> desktop;  ///< window and GL renderer
   std::unique_ptr<pc::Resources> resources;
+  std::unique_ptr<pc::SceneLoader> scenes;       ///< environment scenes (joins the world)
   std::unique_ptr<pc::Physics> physics;            ///< made by AttachBackends (joins the world)
   std::unique_ptr<pc::Ui> ui;                     ///< made by AttachBackends (needs the world)
   std::unique_ptr<pc::Dialogs> dialogs;           ///< made by AttachBackends (drawn on the UI)

@@ -118,6 +118,8 @@ struct MeshVertex {
 
 /// Triangles in object space. Counter-clockwise seen from outside (front faces).
 /// Built from primitives and merged; shared between renderers by shared_ptr.
+/// A mesh may be built on any thread (a scene loader's worker does); once a
+/// renderer draws it, it belongs to the frame loop's thread.
 class Mesh {
  public:
   std::vector<MeshVertex> vertices;
@@ -148,6 +150,8 @@ class Mesh {
   static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2, int segments = 16);
   /// Upright along y, closed at both ends.
   static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 16);
+  /// Upright along y: a closed base of `radius` at -height/2, the tip at +height/2.
+  static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1, int segments = 16);
   /// Flat in x/z, facing up (+y), cut into `subdivisions` x `subdivisions`
   /// cells (1..256) so that per-vertex lighting and fog hold up on big floors.
   static std::shared_ptr<Mesh> Plane(float width = 10, float depth = 10, int subdivisions = 1);

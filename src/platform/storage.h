@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace pc {
 
 using Json = nlohmann::ordered_json;
@@ -90,6 +92,10 @@ class DataNode {
   double Double() const;
   bool Bool() const;
   std::string String() const;
+  /// A colour written "#rrggbb" or "#rrggbbaa".
+  Color AsColor() const;
+  /// Three numbers, [x, y, z]; each finite and within +-`limit`.
+  Vec3 AsVec3(float limit = 1e6f) const;
   /// Optional members: the fallback when the key is absent, a DataError when present but wrong.
   int32_t Int(std::string_view key, int32_t fallback) const;
   float Float(std::string_view key, float fallback) const;

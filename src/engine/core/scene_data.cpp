@@ -2,6 +2,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -227,6 +228,25 @@ double DataNode::Double() const {
 }
 
 float DataNode::Float() const { return static_cast<float>(Double()); }
+
+Color DataNode::AsColor() const {
+  const std::string s = String();
+  const bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                   std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  if (!hex) Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+  auto byte = [&](size_t at) { return static_cast<float>(std::stoul(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+  return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+}
+
+Vec3 DataNode::AsVec3(float limit) const {
+  if (Size() != 3) Fail("expected three numbers");
+  float v[3];
+  for (size_t i = 0; i < 3; ++i) {
+    v[i] = (*this)[i].Float();
+    if (!(std::fabs(v[i]) <= limit)) (*this)[i].Fail("out of range (at most " + std::to_string(limit) + " either way)");
+  }
+  return {v[0], v[1], v[2]};
+}
 
 bool DataNode::Bool() const {
   if (!value_->is_boolean()) Fail(std::string("expected a bool, found ") + KindName(*value_));

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "platform/rendering.h"
 
@@ -8,15 +10,21 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Meshes are plain data, so a scene loader's worker may build them: ids and
+// the released list are safe to touch from any thread.
 uint64_t NextMeshId() {
-  static uint64_t next = 1;
-  return next++;
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::vector<uint64_t>& ReleasedMeshes() {
+struct ReleasedList {
+  std::mutex mutex;
+  std::vector<uint64_t> ids;
+};
+ReleasedList& ReleasedMeshes() {
   // Never freed: textures and meshes held by other statics die after it would.
-  static auto* ids = new std::vector<uint64_t>();
-  return *ids;
+  static auto* list = new ReleasedList();
+  return *list;
 }
 
 int ClampSegments(int segments) { return std::clamp(segments, 3, 128); }
@@ -92,9 +100,17 @@ std::shared_ptr<Mesh> RoundShape(float radius, float lift, int segments) {
 }  // namespace
 
 Mesh::Mesh() : id_(NextMeshId()) {}
-Mesh::~Mesh() { ReleasedMeshes().push_back(id_); }
+Mesh::~Mesh() {
+  ReleasedList& released = ReleasedMeshes();
+  std::lock_guard lock(released.mutex);
+  released.ids.push_back(id_);
+}
 
-std::vector<uint64_t> TakeReleasedMeshIds() { return std::exchange(ReleasedMeshes(), {}); }
+std::vector<uint64_t> TakeReleasedMeshIds() {
+  ReleasedList& released = ReleasedMeshes();
+  std::lock_guard lock(released.mutex);
+  return std::exchange(released.ids, {});
+}
 
 void Mesh::ComputeBounds() const {
   if (bounds_) return;
@@ -193,6 +209,31 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
       uint32_t c = b.Vertex({std::cos(t1) * radius, sign * hy, std::sin(t1) * radius}, {0, sign, 0});
       b.Triangle(centre, a, c);
     }
+  }
+  return b.Done();
+}
+
+std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
+  MeshBuilder b;
+  int n = ClampSegments(segments);
+  float hy = height / 2;
+  // Side normals lean up by the slope; each side quad gets its own apex vertex
+  // so the shading runs smoothly round and not into one averaged point.
+  float slope = height > 0 ? radius / height : 0;
+  for (int j = 0; j < n; ++j) {
+    float t0 = 2 * kPi * float(j) / n, t1 = 2 * kPi * float(j + 1) / n, tm = (t0 + t1) / 2;
+    auto normal = [&](float t) { return Vec3{std::cos(t), slope, std::sin(t)}; };
+    uint32_t a = b.Vertex({std::cos(t0) * radius, -hy, std::sin(t0) * radius}, normal(t0));
+    uint32_t c = b.Vertex({std::cos(t1) * radius, -hy, std::sin(t1) * radius}, normal(t1));
+    uint32_t apex = b.Vertex({0, hy, 0}, normal(tm));
+    b.Triangle(a, c, apex);
+  }
+  uint32_t centre = b.Vertex({0, -hy, 0}, {0, -1, 0});
+  for (int j = 0; j < n; ++j) {
+    float t0 = 2 * kPi * float(j) / n, t1 = 2 * kPi * float(j + 1) / n;
+    uint32_t a = b.Vertex({std::cos(t0) * radius, -hy, std::sin(t0) * radius}, {0, -1, 0});
+    uint32_t c = b.Vertex({std::cos(t1) * radius, -hy, std::sin(t1) * radius}, {0, -1, 0});
+    b.Triangle(centre, a, c);
   }
   return b.Done();
 }

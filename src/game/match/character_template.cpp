@@ -10,19 +10,6 @@ namespace game {
 
 namespace {
 
-pc::Color ParseColor(const pc::DataNode& n) {
-  std::string s = n.String();
-  bool ok = s.size() == 7 && s[0] == '#' &&
-            std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-  if (!ok) n.Fail("expected a colour \"#rrggbb\"");
-  return pc::Color::Hex(static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16)));
-}
-
-pc::Vec3 ParseVec3(const pc::DataNode& n) {
-  if (n.Size() != 3) n.Fail("expected three numbers");
-  return {n[0].Float(), n[1].Float(), n[2].Float()};
-}
-
 float Proportion(const pc::DataNode& node, std::string_view key) {
   float v = node.Float(key, 1.0f);
   if (!(v >= 0.5f && v <= 2.0f)) node[key].Fail("must be between 0.5 and 2");
@@ -40,14 +27,14 @@ CharacterTemplate LoadCharacterTemplate(const pc::DataNode& node) {
   t.tablePosition = node["tablePosition"].Float();
   if (!(t.tablePosition > 0.2f && t.tablePosition < 3.0f)) node["tablePosition"].Fail("must be between 0.2 and 3");
   pc::DataNode placement = node["placement"];
-  t.position = ParseVec3(placement["position"]);
-  t.rotation = ParseVec3(placement["rotation"]);
+  t.position = placement["position"].AsVec3();
+  t.rotation = placement["rotation"].AsVec3();
   pc::DataNode pr = node["proportions"];
   t.proportions = {Proportion(pr, "height"), Proportion(pr, "shoulders"), Proportion(pr, "belly"),
                    Proportion(pr, "head"),   Proportion(pr, "arms"),      Proportion(pr, "legs")};
   pc::DataNode c = node["colors"];
-  t.colors = {ParseColor(c["skin"]), ParseColor(c["hair"]), ParseColor(c["shirt"]), ParseColor(c["pants"]),
-              ParseColor(c["shoes"])};
+  t.colors = {c["skin"].AsColor(), c["hair"].AsColor(), c["shirt"].AsColor(), c["pants"].AsColor(),
+              c["shoes"].AsColor()};
   t.hair = node.String("hair", "short");
   if (std::find(kHairStyles.begin(), kHairStyles.end(), t.hair) == kHairStyles.end()) node["hair"].Fail("unknown hair style");
   if (node.Has("accessories")) {
@@ -57,7 +44,7 @@ CharacterTemplate LoadCharacterTemplate(const pc::DataNode& node) {
       std::string kind = a["kind"].String();
       if (std::find(kAccessoryKinds.begin(), kAccessoryKinds.end(), kind) == kAccessoryKinds.end())
         a["kind"].Fail("unknown accessory \"" + kind + "\"");
-      t.accessories.push_back({kind, ParseColor(a["color"])});
+      t.accessories.push_back({kind, a["color"].AsColor()});
     }
   }
   return t;

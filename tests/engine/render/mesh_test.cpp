@@ -43,6 +43,7 @@ TEST(Mesh, PrimitivesFaceOutAndHaveTheirSize) {
       {"capsule", Mesh::Capsule(0.5f, 3, 12), {1, 3, 1}},
       {"capsule shorter than its caps", Mesh::Capsule(0.5f, 0.2f, 12), {1, 1, 1}},
       {"hexagonal cylinder", Mesh::Cylinder(0.5f, 2, 6), {1, 2, 0.866f}},
+      {"cone", Mesh::Cone(0.5f, 2, 8), {1, 2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
