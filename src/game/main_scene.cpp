@@ -8,6 +8,8 @@
 #include "game/combat/power_manager.h"
 #include "game/match/duel_stage.h"
 #include "game/match/game_manager.h"
+#include "game/presentation/dummy_effect.h"
+#include "game/presentation/theme.h"
 #include "game/progression/character_profile.h"
 #include "game/progression/level_manager.h"
 #include "game/progression/offline_coins_manager.h"
@@ -16,6 +18,7 @@
 #include "game/services/analytics_marketing.h"
 #include "game/services/analytics_progress.h"
 #include "game/services/analytics_social.h"
+#include "game/shared/animator_file.h"
 #include "game/shared/settings_fields.h"
 #include "game/ui/automation_commands.h"
 #include "game/ui/base_screen.h"
@@ -26,6 +29,7 @@
 #include "game/ui/ui_manager.h"
 #include "platform/automation.h"
 #include "platform/rendering.h"
+#include "platform/services.h"
 
 namespace game {
 
@@ -33,6 +37,8 @@ namespace {
 
 /// The render layer the preview camera alone sees.
 constexpr int kPreviewLayerBit = 30;
+/// The layer of the confetti, seen by the effects camera alone.
+constexpr int kParticlesLayer = 8;
 
 /// A settings struct read whole through its field list.
 template <class Settings>
@@ -72,6 +78,9 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   OfflineCoinsManager::Settings offlineCoins = OfflineCoinsManager::Load(data.File("offline_coins"));
   AdManager::Settings ads = Read<AdManager::Settings>(data.File("ads"));
   const std::string attributionEnvironment = ReadAttributionEnvironment(data.File("analytics"));
+  std::vector<std::optional<Theme>> themes = Theme::LoadTable(data.File("themes"));
+  auto faderController =
+      LoadAnimatorController(*world.services().storage, data.Folder() + "/../animation/fader.json", "fader");
 
   // Services that outlive a scene; a second build keeps the first ones.
   world.CreateObject("ProgressAnalytics").AddComponent<ProgressAnalytics>();
@@ -90,19 +99,23 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   // Kept across scene loads like the analytics wrappers; a second one goes away.
   auto& adManager = world.CreateObject("AdManager").AddComponent<AdManager>(ads);
 
+  // Confetti lives on a layer of its own that only the effects camera sees;
+  // the preview camera films only what stands on the "Preview" layer (a gift
+  // character in its reveal pose), into a texture the round end screen shows.
+  const int particles = pc::Layers::Define(kParticlesLayer, "Particles");
+  const uint32_t particlesMask = 1u << particles;
+  const uint32_t previewMask = 1u << pc::Layers::Define(kPreviewLayerBit, kPreviewLayerName);
   pc::SceneObject& mainCamera = world.CreateObject("Main Camera");
   mainCamera.SetTag("MainCamera");
-  mainCamera.AddComponent<pc::Camera>();
+  mainCamera.AddComponent<pc::Camera>().SetCullingMask(~(particlesMask | previewMask));
   pc::SceneObject& particleCamera = world.CreateObject("ParticleCamera");
+  particleCamera.transform().SetPosition({0, 500, 0});
   auto& particleCam = particleCamera.AddComponent<pc::Camera>();
   particleCam.SetClearFlags(pc::Camera::ClearFlags::SolidColor);
   particleCam.SetBackgroundColor(pc::Color::Clear());
-  // The preview camera films only what stands on the "Preview" layer (a gift
-  // character in its reveal pose), into a texture the round end screen shows.
-  const int previewLayer = pc::Layers::Define(kPreviewLayerBit, kPreviewLayerName);
-  const uint32_t previewMask = 1u << previewLayer;
-  mainCamera.GetComponent<pc::Camera>()->SetCullingMask(~previewMask);
-  particleCam.SetCullingMask(~previewMask);
+  particleCam.SetDepth(1);
+  particleCam.SetCullingMask(particlesMask);
+  particleCamera.AddComponent<DummyEffect>();
   pc::SceneObject& previewCamera = world.CreateObject("PreviewCamera");
   auto& previewCam = previewCamera.AddComponent<pc::Camera>();
   previewCam.SetCullingMask(previewMask);
@@ -135,8 +148,10 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   scene.particleCamera = &particleCam;
   scene.previewCamera = &previewCam;
   scene.stand = &stand.transform();
-  // The fighters' templates and their stage: floor, table, ruler, sound, camera follow.
-  BuildDuelScene(world, data, scene);
+  scene.themes = std::move(themes);
+  scene.levelChanger = &BuildLevelChanger(world, uiManager, std::move(faderController));
+  // The fighters' templates and their stage: floor, table, ruler, sound, confetti, camera follow.
+  BuildDuelScene(world, data, scene, particles);
   uiManager.Bind(GameManager::PlayerData(), tuning, levelManager, scene.audioManager);
   // The record is the director's; it saves through whichever director is live.
   auto save = [] {

@@ -229,6 +229,10 @@ struct RenderSettings {
   float fogDensity = 0.007f;  ///< exponential modes, per metre
   float fogStart = 50;        ///< linear mode, metres from the camera
   float fogEnd = 100;
+  /// Exponential modes: metres of clear air in front of the camera before the fog begins.
+  float fogStartDistance = 0;
+  /// Distance measured along each ray (true) or along the view axis (false).
+  bool fogRadial = true;
   /// Height (world y) of the ground that blob shadows are laid on.
   float shadowPlaneHeight = 0;
   /// Darkness of a blob shadow's centre, 0..1.
@@ -329,6 +333,22 @@ class Camera : public Component {
   uint32_t cullingMask_ = 0xffffffffu;
   float depth_ = 0;
   std::shared_ptr<RenderTexture> target_;
+};
+
+// --- Image effects ---
+
+class Renderer;
+
+/// A step after a camera has rendered: a component on the camera's object
+/// that gets the camera's picture and writes the picture that goes on. Each
+/// enabled effect on the object runs in order, the last one writing into the
+/// camera's target texture. Effects run only for cameras that render into a
+/// target texture, and only with a renderer that draws (never headless).
+class ImageEffect : public Component {
+ public:
+  /// `source` holds the picture so far; fill `destination` (same size) from
+  /// it, with renderer.Blit for a plain copy. Both are valid for the call only.
+  virtual void OnRenderImage(const RenderTexture& source, RenderTexture& destination, Renderer& renderer) = 0;
 };
 
 // --- Renderers ---
@@ -538,6 +558,9 @@ class Renderer : public System {
   /// Draws one camera now into its target (portraits, previews). Needs a GL
   /// backend; a backend that draws nothing keeps this default and returns false.
   virtual bool RenderCamera(World& /*world*/, Camera& /*camera*/) { return false; }
+  /// Copies `source`'s picture into `destination`, stretched to its size, for
+  /// image effects. Does nothing by default (a backend that draws nothing).
+  virtual void Blit(const RenderTexture& /*source*/, RenderTexture& /*destination*/) {}
   /// Copies a render texture's pixels into `out` (resized to match). False
   /// (and `out` untouched) when the backend has no pixels for it, as by default.
   virtual bool ReadRenderTexture(const RenderTexture& /*source*/, Texture& /*out*/) { return false; }

@@ -89,7 +89,7 @@ void SetBlend(Material::Blend blend) {
 struct GlRenderer::Impl {
   struct LitProgram {
     GLuint id = 0;
-    GLint viewProj, lightDir, lightColor, ambient, cameraPos, rim, lit, fog, fogColor;
+    GLint viewProj, lightDir, lightColor, ambient, cameraPos, rim, lit, fog, fogShape, fogColor;
   } lit;
   struct {
     GLuint id = 0;
@@ -110,6 +110,7 @@ struct GlRenderer::Impl {
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, emptyVao = 0, white = 0;
   std::shared_ptr<Mesh> blobQuad = Mesh::Plane(1, 1);
   std::shared_ptr<Mesh> skyDome = SkyDome();
+  std::unique_ptr<RenderTexture> scratch[2];  // pictures between image effects
 
   UiDrawList ui_list;
   std::function<void()> present;
@@ -253,6 +254,8 @@ struct GlRenderer::Impl {
     glUniform3f(lit.cameraPos, camPos.x, camPos.y, camPos.z);
     glUniform4f(lit.fog, rs.fog ? float(static_cast<int>(rs.fogMode)) : 0.0f, rs.fogDensity, rs.fogStart, rs.fogEnd);
     glUniform3f(lit.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+    const Vec3 axis = rs.fogRadial ? Vec3{} : cam.transform().Forward();
+    glUniform4f(lit.fogShape, axis.x, axis.y, axis.z, std::max(0.0f, rs.fogStartDistance));
 
     auto drawBatches = [&](bool transparent) {
       for (auto& [k, b] : batches) {
@@ -371,6 +374,38 @@ struct GlRenderer::Impl {
     }
   }
 
+  /// A camera with a target texture, through its image effects if it has any:
+  /// the picture goes into a scratch texture, each effect writes the next.
+  void DrawTextureCamera(World& world, Camera& cam, Renderer& renderer) {
+    RenderTexture& target = *cam.TargetTexture();
+    std::vector<ImageEffect*> effects;
+    for (const auto& c : cam.gameObject().Components())
+      if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->Enabled()) effects.push_back(e);
+    if (effects.empty()) {
+      DrawCamera(world, cam, cache->Target(target));
+      return;
+    }
+    for (auto& s : scratch)
+      if (!s || s->Width() != target.Width() || s->Height() != target.Height())
+        s = std::make_unique<RenderTexture>(target.Width(), target.Height(), 24);
+    DrawCamera(world, cam, cache->Target(*scratch[0]));
+    for (size_t i = 0; i < effects.size(); ++i) {
+      RenderTexture& source = *scratch[i % 2];
+      RenderTexture& destination = i + 1 == effects.size() ? target : *scratch[(i + 1) % 2];
+      effects[i]->OnRenderImage(source, destination, renderer);
+    }
+  }
+
+  void Blit(const RenderTexture& source, RenderTexture& destination) {
+    const GpuTarget from = cache->Target(source);  // copies: the second lookup may move the first
+    const GpuTarget to = cache->Target(destination);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.fbo);
+    glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, to.width, to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++stats->drawCalls;
+  }
+
   // --- UI ---
 
   void DrawUi() {
@@ -447,6 +482,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   l.rim = loc(l.id, "uRim");
   l.lit = loc(l.id, "uLit");
   l.fog = loc(l.id, "uFog");
+  l.fogShape = loc(l.id, "uFogShape");
   l.fogColor = loc(l.id, "uFogColor");
   m.sky.viewProj = loc(m.sky.id, "uViewProj");
   m.sky.cameraPos = loc(m.sky.id, "uCameraPos");
@@ -520,11 +556,13 @@ bool GlRenderer::RenderCamera(World& world, Camera& camera) {
   m.cache->FreeReleased();
   m.EnsureFrame();
   RenderStats saved = stats_;
-  GpuTarget& target = camera.TargetTexture() ? m.cache->Target(*camera.TargetTexture()) : m.frame;
-  m.DrawCamera(world, camera, target);
+  if (camera.TargetTexture()) m.DrawTextureCamera(world, camera, *this);
+  else m.DrawCamera(world, camera, m.frame);
   stats_ = saved;  // an extra camera is not part of the frame's counts
   return true;
 }
+
+void GlRenderer::Blit(const RenderTexture& source, RenderTexture& destination) { impl_->Blit(source, destination); }
 
 bool GlRenderer::ReadRenderTexture(const RenderTexture& source, Texture& out) {
   const GpuTarget* target = impl_->cache->FindTarget(source);
@@ -564,7 +602,7 @@ void GlRenderer::Render(World& world) {
   bool screenDrawn = false;
   for (Camera* cam : CamerasInRenderOrder(world)) {
     if (cam->TargetTexture()) {
-      m.DrawCamera(world, *cam, m.cache->Target(*cam->TargetTexture()));
+      m.DrawTextureCamera(world, *cam, *this);
     } else {
       if (!screenDrawn && cam->GetClearFlags() != Camera::ClearFlags::Skybox &&
           cam->GetClearFlags() != Camera::ClearFlags::SolidColor) {

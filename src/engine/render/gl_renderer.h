@@ -32,6 +32,7 @@ class GlRenderer final : public Renderer {
   bool IsNull() const override { return false; }
   void SubmitUi(const UiDrawList& list) override;
   bool RenderCamera(World& world, Camera& camera) override;
+  void Blit(const RenderTexture& source, RenderTexture& destination) override;
   bool ReadRenderTexture(const RenderTexture& source, Texture& out) override;
   bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) override;
   bool Screenshot(const std::string& pngPath, std::string* error) override;

@@ -91,6 +91,7 @@ uniform vec3 uCameraPos;
 uniform float uRim;
 uniform float uLit;        // 1 lit, 0 unlit
 uniform vec4 uFog;         // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform vec4 uFogShape;    // xyz the view axis, w the clear distance; a zero axis measures along the ray
 out vec4 vColor;
 out float vFog;
 void main() {
@@ -112,10 +113,14 @@ void main() {
   }
   float f = 1.0;
   if (uFog.x > 0.5) {
-    float d = length(uCameraPos - world.xyz);
-    if (uFog.x < 1.5) f = clamp((uFog.w - d) / max(uFog.w - uFog.z, 1e-3), 0.0, 1.0);
-    else if (uFog.x < 2.5) f = exp(-uFog.y * d);
-    else f = exp(-(uFog.y * d) * (uFog.y * d));
+    vec3 toVertex = world.xyz - uCameraPos;
+    float d = dot(uFogShape.xyz, uFogShape.xyz) > 0.5 ? dot(toVertex, uFogShape.xyz) : length(toVertex);
+    if (uFog.x < 1.5) {
+      f = clamp((uFog.w - d) / max(uFog.w - uFog.z, 1e-3), 0.0, 1.0);
+    } else {
+      float e = uFog.y * max(d - uFogShape.w, 0.0);
+      f = uFog.x < 2.5 ? exp(-e) : exp(-e * e);
+    }
   }
   vColor = vec4(color, base.a);
   vFog = f;

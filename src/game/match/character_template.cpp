@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "game/match/fighter_rig.h"
+#include "game/shared/animator_file.h"
 #include "platform/resources.h"
 
 namespace game {
@@ -51,17 +52,7 @@ CharacterTemplate LoadCharacterTemplate(const pc::DataNode& node) {
 }
 
 std::shared_ptr<const pc::AnimatorController> LoadFighterController(pc::Storage& storage, const std::string& path) {
-  std::string error;
-  std::optional<std::string> text = storage.ReadFile(path, &error);
-  if (!text) throw pc::DataError(path, "", "cannot read: " + error);
-  try {
-    pc::AnimationLibrary lib = pc::LoadAnimationLibraryText(*text, path);
-    auto it = lib.controllers.find("fighter");
-    if (it == lib.controllers.end()) throw pc::DataError(path, "controllers.fighter", "missing");
-    return it->second;
-  } catch (const pc::AnimationDataError& e) {
-    throw pc::DataError(path, "", e.what());
-  }
+  return LoadAnimatorController(storage, path, "fighter");
 }
 
 std::vector<CharacterTemplate> RegisterCharacterTemplates(pc::Resources& resources, pc::Storage& storage,

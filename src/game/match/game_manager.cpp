@@ -89,6 +89,7 @@ void GameManager::Init() {
   }
   levels.SetCurrentLevel(level);
 
+  LoadTheme(false);
   CreateParticleTexture();
   scene_.uiManager->Init();
   for (BaseScreen* screen : scene_.uiManager->screens) screen->Attach(*this);

@@ -13,11 +13,13 @@
 // arguments; the screens follow its events.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/progression/character_profile.h"
 #include "game/progression/player_data.h"
+#include "game/presentation/theme.h"
 #include "game/progression/round_points.h"
 #include "game/shared/duel_types.h"
 #include "game/shared/tuning.h"
@@ -28,6 +30,7 @@
 
 namespace pc {
 class Camera;
+class MeshRenderer;
 class ParticleSystem;
 class RenderTexture;
 }  // namespace pc
@@ -42,7 +45,7 @@ class OfflineCoinsManager;
 class UIManager;
 class AudioManager;
 class Character;
-class Theme;
+class Crowd;
 class Table;
 class SlowMotion;
 class SmoothFollow2;
@@ -93,11 +96,14 @@ class GameManager : public pc::Component {
     game::CharacterProfile playerProfile;
     std::vector<game::CharacterProfile> opponentProfiles;
     game::UIManager* uiManager = nullptr;
-    std::vector<game::Theme*> themes;
+    /// One per championship in turn; an empty entry leaves the arena as it is.
+    std::vector<std::optional<game::Theme>> themes;
     pc::ParticleSystem* confettiPS = nullptr;
     pc::Camera* particleCamera = nullptr;
     pc::Camera* previewCamera = nullptr;
     game::Table* table = nullptr;
+    pc::MeshRenderer* floor = nullptr;  ///< the duel's floor, in the theme's floor colour
+    pc::MeshRenderer* lane = nullptr;   ///< its distance markings, in the stage colour
     game::SlowMotion* slowMotion = nullptr;
     game::SmoothFollow2* smoothFollow2 = nullptr;
     game::LevelChanger* levelChanger = nullptr;
@@ -291,15 +297,23 @@ class GameManager : public pc::Component {
   void SlowMotionEnd() {}
 
   // --- Arena ---
-  void CheerCrowd();
-  void EnableParticleCamera(bool enable);
-  /// The current stage's arena; with `reset` (the next championship) the
-  /// in-match screen and a fresh fight follow once it is there (ResetAfterTheme).
+  /// The theme of the record's stage: its look, and its environment scene
+  /// loaded beside the main scene. `reset` (a new championship): behind the
+  /// fader, the old scene out and the fighters reset (ResetAfterTheme).
   void LoadTheme(bool reset);
-  /// The next championship's arena is up: the in-match screen and a fresh fight.
+  /// Despite the name, unloads nothing: the environment of the first theme
+  /// (in table order) whose scene is loaded now, or empty.
+  std::string UnloadAllEnvScenes() const;
+  /// The fader has covered the screen: the in-match screen, fighters reset.
   void ResetAfterTheme();
+  /// The crowd cheers after a knock-out (and the cheer sounds).
+  void CheerCrowd();
+  /// A spectator dropped its coin at `at` (world): it flies to the counter,
+  /// and the record gains it and is saved.
+  void OnCrowdCoin(pc::Vec3 at);
   /// Victory confetti, seen through the effects camera.
   void PlayConfetti();
+  void EnableParticleCamera(bool enable);
 
   // --- Effects and haptics ---
   void PlayShieldEffect();
@@ -369,6 +383,10 @@ class GameManager : public pc::Component {
   int32_t currentWinStreak_ = 0;
   bool continueOffer_ = false;
 
+  /// Every spectator in the arena.
+  std::vector<game::Crowd*> CrowdMembers() const;
+  /// What a theme paints now (game_manager_arena.cpp).
+  ThemeTargets ThemeTargetsNow() const;
   // Start-up steps that need the renderer (game_manager_camera.cpp).
   void FindMainCamera();
   void CreateParticleTexture();

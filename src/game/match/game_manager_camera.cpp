@@ -23,8 +23,11 @@ void GameManager::CreateParticleTexture() {
 }
 
 void GameManager::ShowParticleTexture() {
-  // The HUD's raw image names the effects camera's texture.
-  if (scene_.uiManager && particleTexture_) scene_.uiManager->particleUI.picture = "particleCamera";
+  // The HUD's raw image shows the effects camera's texture.
+  if (scene_.uiManager && particleTexture_) {
+    scene_.uiManager->particleUI.picture = "particleCamera";
+    if (pc::RawImage* image = scene_.uiManager->particleImage.Get()) image->SetRenderTexture(particleTexture_);
+  }
   if (scene_.confettiPS) scene_.confettiPS->gameObject().SetActive(false);
   if (scene_.particleCamera) scene_.particleCamera->gameObject().SetActive(false);
 }

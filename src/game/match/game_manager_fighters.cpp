@@ -9,6 +9,7 @@
 #include "game/match/head.h"
 #include "game/match/ruler.h"
 #include "game/presentation/audio_manager.h"
+#include "game/presentation/crowd.h"
 #include "game/presentation/table.h"
 #include "game/progression/level_manager.h"
 #include "game/ui/ui_manager.h"
@@ -201,6 +202,7 @@ void GameManager::ResetPlayers(bool hardReset, bool oneSlapReward) {
   }
   if (Head* head = p->Head()) head->EnableCollider(true);
   p->PowerHitMode(fighter_rules::PowerHitModeOn(playerData_.PerfectHitCount()));
+  for (Crowd* c : CrowdMembers()) c->ResetCrowd();
   HandOverTurn(hardReset, oneSlapReward);
 }
 

@@ -459,7 +459,6 @@ void GamePanel::GradeSlap() {
   if (!grade.info.empty())
     if (CrossHair* c = crossHair.Get()) c->SetInfo(grade.info, kInfoRed);
   ShowCompliment(grade.compliment);
-  if (grade.showDistance && gm->UIManager()) gm->UIManager()->SetDistance(d);
   pc::TraceEvent("grade", [&] {
     return pc::TraceFields{{"hitType", HitTypeName(grade.slap.hitType)},
                            {"hitForce", HitForceName(grade.slap.hitForce)},

@@ -54,16 +54,13 @@ Grade GradeHit(float d, float perfectHitDistance, float goodHitDistance, const S
   if (d < perfectHitDistance || slap.powerHit || slap.oneSlap) {
     const HitType type = slap.powerSlapOn ? HitType::POWER_SLAP : slap.oneSlap ? HitType::ONE_SLAP : HitType::PERFECT;
     g.slap = {.hitType = type, .hitForce = HitForce::KILL, .hitSpotDistance = d, .slowMotionOn = true};
-    g.showDistance = true;
     g.compliment = "PERFECT!";
     g.info = "Perfect!";
   } else if (d < goodHitDistance) {
     g.slap = {.hitType = HitType::GREAT, .hitForce = HitForce::KILL, .hitSpotDistance = d};
-    g.showDistance = true;
     g.compliment = "GREAT!";
   } else if (slap.hitsCount > 1) {
     g.slap = {.hitType = HitType::GOOD, .hitForce = HitForce::KILL, .hitSpotDistance = d};
-    g.showDistance = true;
     g.compliment = "GOOD!";
   } else {
     // The very first slap of a fight that lands far off still lands, gently.

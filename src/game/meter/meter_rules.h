@@ -48,7 +48,6 @@ struct SlapState {
 /// A graded slap on the head: what the director gets, and what the screen shows.
 struct Grade {
   SlapGrade slap{.hitType = HitType::GOOD};  ///< the distance is 0 on the weakest row
-  bool showDistance = false; ///< whether the diagnostic distance label is written
   std::string compliment;    ///< the big flash
   std::string info;          ///< the crosshair's own label; empty leaves it unchanged
 };

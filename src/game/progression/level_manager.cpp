@@ -70,10 +70,7 @@ int32_t LevelManager::LastLevelId() const {
 }
 
 int32_t LevelManager::WrapStageId(int32_t stageId) const {
-  if (stages_.empty()) return 0;
-  int32_t n = static_cast<int32_t>(stages_.size());
-  int32_t m = stageId % n;
-  return m < 0 ? m + n : m;
+  return WrapIndex(stageId, static_cast<int32_t>(stages_.size()));
 }
 
 void LevelManager::Init(int32_t stageId, int32_t levelId) {

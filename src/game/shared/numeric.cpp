@@ -25,4 +25,10 @@ int32_t SaturateToInt(int64_t value) {
 int32_t CeilToInt(float value) { return Saturate(std::ceil(static_cast<double>(value))); }
 int32_t RoundToInt(float value) { return Saturate(std::round(static_cast<double>(value))); }
 
+int32_t WrapIndex(int32_t value, int32_t count) {
+  if (count < 1) return 0;
+  const int32_t m = value % count;
+  return m < 0 ? m + count : m;
+}
+
 }  // namespace game

@@ -21,4 +21,8 @@ int32_t CeilToInt(float value);
 /// Nearest integer, halves away from zero, saturated like TruncToInt.
 int32_t RoundToInt(float value);
 
+/// `value` mod `count`, never negative (a stage number past a table's end, or
+/// below 0 in a hand-edited save, still picks an entry); 0 when `count` < 1.
+int32_t WrapIndex(int32_t value, int32_t count);
+
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/shared/duel_names.h"
+#include "platform/rendering.h"
 
 namespace game {
 
@@ -26,6 +27,17 @@ void ReadField(const pc::DataNode& node, Mode& field) {
   else if (name == "LINEAR_WITH_STREAK") field = Mode::LINEAR_WITH_STREAK;
   else if (name == "LINEAR_WITHOUT_STREAK") field = Mode::LINEAR_WITHOUT_STREAK;
   else node.Fail("expected NORMAL, LINEAR_WITH_STREAK or LINEAR_WITHOUT_STREAK");
+}
+
+void ReadField(const pc::DataNode& node, std::string& field) { field = node.String(); }
+void ReadField(const pc::DataNode& node, pc::Color& field) { field = node.AsColor(); }
+
+void ReadField(const pc::DataNode& node, pc::FogMode& field) {
+  const std::string name = node.String();
+  if (name == "Linear") field = pc::FogMode::Linear;
+  else if (name == "Exponential") field = pc::FogMode::Exponential;
+  else if (name == "ExponentialSquared") field = pc::FogMode::ExponentialSquared;
+  else node.Fail("expected Linear, Exponential or ExponentialSquared");
 }
 
 }  // namespace game

@@ -5,9 +5,15 @@
 // ReadSettings walks that list, so a field added to the struct cannot be
 // forgotten by its loader.
 #include <cstdint>
+#include <string>
 
 #include "game/shared/duel_types.h"
+#include "platform/math.h"
 #include "platform/storage.h"
+
+namespace pc {
+enum class FogMode;
+}
 
 namespace game {
 
@@ -20,6 +26,11 @@ void ReadField(const pc::DataNode& node, bool& field);
 void ReadField(const pc::DataNode& node, HitForce& field);
 /// "NORMAL", "LINEAR_WITH_STREAK" or "LINEAR_WITHOUT_STREAK".
 void ReadField(const pc::DataNode& node, Mode& field);
+void ReadField(const pc::DataNode& node, std::string& field);
+/// "#rrggbb" or "#rrggbbaa".
+void ReadField(const pc::DataNode& node, pc::Color& field);
+/// "Linear", "Exponential" or "ExponentialSquared".
+void ReadField(const pc::DataNode& node, pc::FogMode& field);
 
 enum class Keys {
   Required,  ///< every field's key must be there

@@ -6,6 +6,7 @@
 #include "game/meter/cross_hair.h"
 #include "game/shared/settings_fields.h"
 #include "game/meter/game_panel.h"
+#include "game/presentation/level_changer.h"
 #include "game/ui/back_key.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/gdpr_popup.h"
@@ -36,6 +37,14 @@ using pc::Vec2;
 void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
   const UiLayout& L = b.L;
   auto& hud = b.Fill("Hud", canvas);
+
+  // The effects camera's picture (confetti) over the arena, under the HUD's widgets.
+  auto& particles = b.Fill("ParticleUI", &hud.transform());
+  auto& particleImage = particles.gameObject().AddComponent<pc::RawImage>();
+  particleImage.SetRaycastTarget(false);
+  ui.particleUI.widget = particles.gameObject().GetRef();
+  ui.particleImage = particleImage.RefAs<pc::RawImage>();
+  ui.particleUI.active = false;
 
   // Coin counter, top right.
   auto& coinPill = b.Box("CoinCounter", &hud.transform(),
@@ -161,14 +170,6 @@ void BuildHud(Builder& b, UIManager& ui, pc::Transform* canvas) {
                            .RefAs<Text>();
   ui.distImg.active = false;
   ui.distText.active = false;
-
-  // Diagnostic distance of the last graded slap, small and out of the way.
-  Text& check = b.Label("DistanceCheckTxt", &hud.transform(),
-                        {.anchorMin = kBottomLeft, .anchorMax = kBottomLeft, .pivot = {0, 0},
-                         .anchoredPosition = {16, 8}, .sizeDelta = {300, 40}},
-                        "", 26, Color{1, 1, 1, 0.55f}, pc::TextAnchor::MiddleLeft);
-  check.SetOutline(false);
-  ui.distanceCheckTxt.widget = check.RefAs<Text>();
 
   // Consent reminder along the bottom, just above the ad banner.
   auto& banner = b.Box("GDPRBanner", &hud.transform(),
@@ -416,6 +417,27 @@ UIManager& BuildGameUi(pc::World& world, const pc::DataNode& uiData, std::shared
   ui.gdprPopup = &gdpr;
   canvas.gameObject().AddComponent<BackKey>(ui);
   return ui;
+}
+
+LevelChanger& BuildLevelChanger(pc::World& world, UIManager& ui, std::shared_ptr<const pc::AnimatorController> controller) {
+  UiLayout layout;
+  Builder b{world, layout};
+  auto& root = b.Fill("LevelChanger", &ui.transform());
+  // The curtain shows only while the fader is up; the changer keeps it hidden otherwise.
+  auto& curtain = b.Fill("Curtain", &root.transform());
+  auto& group = curtain.gameObject().AddComponent<pc::CanvasGroup>();
+  group.SetAlpha(0);
+  curtain.gameObject().AddComponent<Image>(Image::Def{.color = Color::Hex(0xFF8A00), .gradient = Image::Gradient::Vertical,
+                                                      .gradientColor = Color::Hex(0xC2185B)});
+  auto& logo = b.Node("Logo", &curtain.transform(), {.anchoredPosition = {0, 80}, .sizeDelta = {1000, 480}});
+  Text& title = b.Label("Title", &logo.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
+                        "PALM\nCLASH", 170);
+  title.SetWrap(true);
+  title.SetOutline(true, Color::Hex(0x4A0E2E), 12);
+  b.Label("Next", &curtain.transform(), {.anchoredPosition = {0, -300}, .sizeDelta = {1000, 90}}, "NEXT ARENA", 64, kGold);
+  curtain.gameObject().SetActive(false);
+  auto& animator = root.gameObject().AddComponent<pc::Animator>(std::move(controller), pc::Animator::UpdateMode::UnscaledTime);
+  return root.gameObject().AddComponent<LevelChanger>(animator, group, logo.gameObject());
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/animation.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -14,6 +15,7 @@
 namespace game {
 
 class UIManager;
+class LevelChanger;
 
 /// Sizes and places of the HUD at the 1080x1920 reference (canvas units).
 struct UiLayout {
@@ -75,5 +77,9 @@ struct UiLayout {
 /// the canvas object). `ui` is ui.json's root; `preview` (may be null) is
 /// the preview camera's texture, shown where a gift character is revealed.
 UIManager& BuildGameUi(pc::World& world, const pc::DataNode& ui, std::shared_ptr<pc::RenderTexture> preview = nullptr);
+
+/// The championship fader over everything on `ui`'s canvas, driven by
+/// `controller` (the "fader" controller of assets/animation/fader.json).
+LevelChanger& BuildLevelChanger(pc::World& world, UIManager& ui, std::shared_ptr<const pc::AnimatorController> controller);
 
 }  // namespace game

@@ -127,7 +127,7 @@ void UIManager::SwitchScreen(Screen screen, const std::optional<ScreenData>& opt
 }
 
 void UIManager::LateUpdate() {
-  for (HudText* t : {&stageTxt, &levelTxt, &coinTxt, &distanceCheckTxt, &playerHealthTxt, &opponentHealthTxt,
+  for (HudText* t : {&stageTxt, &levelTxt, &coinTxt, &playerHealthTxt, &opponentHealthTxt,
                      &distText})
     t->Sync();
   for (HudImage* i : {&playerPhoto, &oppPhoto, &levelTxtBackground, &particleUI, &coin, &distImg, &gdprBanner})
@@ -200,11 +200,16 @@ void UIManager::EnableProgress(bool enable) {
   playerProgressSlider.active = enable;
 }
 
-void UIManager::SetOppName(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  oppProgressSlider.nameTxt.text = upper;
+namespace {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
+}  // namespace
+
+void UIManager::SetPlayerName(const std::string& name) { playerProgressSlider.nameTxt.text = Upper(name); }
+
+void UIManager::SetOppName(const std::string& name) { oppProgressSlider.nameTxt.text = Upper(name); }
 
 void UIManager::LoadPhoto(bool player, int32_t id) {
   const std::string path = "PhotoId/photo_" + std::to_string(id);
@@ -216,8 +221,6 @@ void UIManager::LoadPhoto(bool player, int32_t id) {
   (player ? playerPhoto : oppPhoto).picture = path;
   if (pc::Image* img = (player ? playerPhotoImage : oppPhotoImage).Get()) img->SetSprite(pc::Sprite::FromTexture(texture));
 }
-
-void UIManager::SetDistance(float dist) { distanceCheckTxt.text = FormatNumber(dist, ""); }
 
 void UIManager::ShowDistanceReadOut() {
   distText.active = true;

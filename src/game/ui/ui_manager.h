@@ -103,10 +103,9 @@ class UIManager : public pc::Component {
   void UpdatePlayerProgress(int32_t currentHp, int32_t totalHp);
   void UpdateOpponentProgress(int32_t currentHp, int32_t totalHp);
   void EnableProgress(bool enable);
-  void SetPlayerName(const std::string& /*name*/) {}  // the player's name is not shown
+  void SetPlayerName(const std::string& name);
   void SetOppName(const std::string& name);
   void LoadPhoto(bool player, int32_t id);
-  void SetDistance(float dist);
   /// The knock-out's distance read-out: fades in over 2 s with its image.
   void ShowDistanceReadOut();
   /// The read-out's number ("{0}").
@@ -165,7 +164,6 @@ class UIManager : public pc::Component {
   HudImage particleUI;
   HudImage coin;                ///< the HUD coin icon
   HudText coinTxt;
-  HudText distanceCheckTxt;
   HudText playerHealthTxt;
   HudText opponentHealthTxt;
   OfflineCoinsPopup* offlineCoinsPopup = nullptr;
@@ -186,6 +184,7 @@ class UIManager : public pc::Component {
   pc::Ref<pc::RectTransform> coinsRoot;  ///< parent of the pooled coins
   pc::Ref<pc::Image> playerPhotoImage, oppPhotoImage;
   pc::Ref<pc::RawImage> playerPhotoLive, oppPhotoLive;
+  pc::Ref<pc::RawImage> particleImage;  ///< `particleUI`'s picture: the effects camera's texture
 
   /// The flying coins; a coin is free while its object is inactive.
   static std::vector<pc::Ref<pc::SceneObject>>& coinsPool() { return coinsPool_; }

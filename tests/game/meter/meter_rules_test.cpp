@@ -88,12 +88,10 @@ TEST(MeterGrade, TableOfGrades) {
 TEST(MeterGrade, TheWeakestRowHandsNoDistanceOnAndShowsTheSceneComplimentInCapitals) {
   const Grade g = GradeHit(80, 30, 40, {.hitsCount = 1}, "Nice try");
   EXPECT_FLOAT_EQ(g.slap.hitSpotDistance, 0);
-  EXPECT_FALSE(g.showDistance);
   EXPECT_EQ(g.info, "Nice try");
   EXPECT_EQ(g.compliment, "NICE TRY");
   const Grade kill = GradeHit(35, 30, 40, {.hitsCount = 1}, "OKAY!");
   EXPECT_FLOAT_EQ(kill.slap.hitSpotDistance, 35);
-  EXPECT_TRUE(kill.showDistance);
 }
 
 TEST(UpgradeButtons, Visibility) {
