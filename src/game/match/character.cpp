@@ -138,14 +138,25 @@ void Character::Launch() {
     float sideways = services().random->Range(-0.3f, 0.3f);
     impulse = fighter_rules::OpponentLaunchImpulse(speeds, launchPowerLevel_, sideways);
   }
-  // The throw is the root's, but shared out by mass over every body of the
-  // ragdoll, as a rigid body would take it: a limp body yanked by its hips
-  // alone would tear at its joints.
-  float total = 0;
+  // The throw is the root's, shared out over every body of the ragdoll: by
+  // mass, as a rigid body would take it (a limp body yanked by its hips alone
+  // would tear at its joints), with the upper bodies pushed a little further
+  // along than the lower ones so that the body tumbles head over heels.
+  float total = 0, weightedHeight = 0;
   for (int i = 0; i < puppet->MuscleCount(); ++i)
-    if (pc::RigidBody* b = puppet->Body(i)) total += b->Mass();
+    if (pc::RigidBody* b = puppet->Body(i)) {
+      total += b->Mass();
+      weightedHeight += b->Mass() * b->Position().y;
+    }
+  if (total <= 0) return;
+  const float centre = weightedHeight / total;
+  const pc::Vec3 along{impulse.x, 0, impulse.z};
+  const pc::Vec3 up{0, impulse.y, 0};
   for (int i = 0; i < puppet->MuscleCount(); ++i)
-    if (pc::RigidBody* b = puppet->Body(i)) b->ApplyImpulse(impulse * (b->Mass() / total));
+    if (pc::RigidBody* b = puppet->Body(i)) {
+      const float share = b->Mass() / total;
+      b->ApplyImpulse(along * fighter_rules::TumbleShare(share, b->Position().y - centre) + up * share);
+    }
   fly = false;
 }
 

@@ -5,6 +5,7 @@
 #include "game/match/character_template.h"
 #include "game/match/ruler.h"
 #include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_guard.h"
 #include "game/presentation/camera_poses.h"
 #include "game/presentation/crowd_member.h"
 #include "game/presentation/haptic_manager.h"
@@ -120,6 +121,7 @@ void BuildDuelScene(pc::World& world, const pc::SceneData& sceneData, GameManage
     cam->transform().SetPosition(kFrontCameraPose.position);
     cam->transform().SetEulerAngles(kFrontCameraPose.eulerAngles);
     scene.smoothFollow2 = &cam->gameObject().AddComponent<SmoothFollow2>();
+    cam->gameObject().AddComponent<CameraGuard>();
   }
 }
 

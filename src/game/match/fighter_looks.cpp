@@ -166,6 +166,11 @@ void DressFighter(pc::Skeleton& bones, const CharacterTemplate& t, const pc::Hum
   const auto& c = t.colors;
   const float r = p.limbRadius, s = p.spineLength, belly = t.proportions.belly;
   AddVisual(*bones.Find("Hips"), {Block({0, 0.02f * k, 0}, {p.hipWidth + 2.8f * r, 0.26f * k, 0.24f * k * belly}, c.pants)});
+  // One soft shadow under the whole fighter, from the hips: it follows a thrown body across the floor.
+  if (auto* hips = bones.Find("Hips")->object().GetComponent<pc::MeshRenderer>()) {
+    hips->SetCastShadows(true);
+    hips->SetShadowRadius(0.55f * k);
+  }
   AddVisual(*bones.Find("Spine"),
             {Block({0, 0.15f * s, 0}, {p.shoulderWidth * 0.85f, 0.42f * s, 0.26f * k * belly}, c.shirt),
              Ellipsoid({0, 0.1f * s, 0.06f * k * belly}, pc::Vec3{p.shoulderWidth * 0.8f, 0.45f * s, 0.3f * k * belly}, c.shirt)});

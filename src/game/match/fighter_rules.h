@@ -43,6 +43,18 @@ pc::Vec3 PlayerLaunchImpulse(LaunchSpeeds speeds);
 /// `sideways` (expected in -0.3..0.3), stronger with the player's power level.
 pc::Vec3 OpponentLaunchImpulse(LaunchSpeeds speeds, int32_t powerLevel, float sideways);
 
+/// How much harder the top of a thrown body is pushed along the ground than
+/// its middle, per metre above the centre of mass (the feet get as much less):
+/// the throw tips the body over into a tumble instead of sliding it upright.
+constexpr float kTumblePerMetre = 0.55f;
+/// The share of a throw's push along the ground for a body of the ragdoll
+/// with `massShare` of its mass, `heightAboveCentre` metres above the
+/// ragdoll's centre of mass. Over the whole ragdoll the shares still add up
+/// to the throw, so it flies as far; the push upwards is shared by mass alone.
+constexpr float TumbleShare(float massShare, float heightAboveCentre) {
+  return massShare * (1 + kTumblePerMetre * heightAboveCentre);
+}
+
 /// Knock-out distance in display units for a straight-line distance in metres
 /// (not yet truncated; the head keeps the float).
 float DisplayDistance(float metres);

@@ -19,6 +19,7 @@
 
 #include "game/progression/character_profile.h"
 #include "game/progression/player_data.h"
+#include "game/presentation/camera_poses.h"
 #include "game/presentation/theme.h"
 #include "game/progression/round_points.h"
 #include "game/shared/duel_types.h"
@@ -293,6 +294,9 @@ class GameManager : public pc::Component {
 
   // --- Camera and slow motion ---
   pc::Routine SwitchCamera(CameraView cameraView, float delay);
+  /// Moves the main camera to `shot` over `seconds` of game time, its gaze
+  /// sliding from where it looked to the shot's point.
+  void GlideCamera(const CameraShot& shot, float seconds);
   /// What slow motion calls back when it ends: nothing to do, the follow goes on.
   void SlowMotionEnd() {}
 
@@ -402,8 +406,9 @@ class GameManager : public pc::Component {
   void KnockOutOpponent(game::Character& player, game::Character& opponent);
   /// The last steps of ResetPlayers: whose turn it is now.
   void HandOverTurn(bool hardReset, bool oneSlapReward);
-  /// The ruler has landed: the distance shown, a new best saved.
-  void ShowMeasurement(int32_t distanceThrown, bool best);
+  /// The ruler has landed: the distance shown, a new best saved, the camera
+  /// settling on `lookAt` (between the board and the thrown body).
+  void ShowMeasurement(int32_t distanceThrown, bool best, pc::Vec3 lookAt);
   /// End of the ruler sequence: the round end screen and the celebration.
   void OpenRoundEnd();
   /// The player's knock-out has sunk in: the continue offer or the round end screen.

@@ -38,6 +38,22 @@ void GameManager::ShowParticleTexture() {
 
 namespace game {
 
+void GameManager::GlideCamera(const CameraShot& shot, float seconds) {
+  pc::Camera* cam = mainCamera_;
+  if (!cam) return;
+  pc::Transform& t = cam->transform();
+  pc::KillTweens(&t);
+  const pc::Vec3 from = t.Position();
+  // Where it looks now, as far off as the new point: the gaze slides across.
+  const pc::Vec3 fromLook = from + t.Forward() * pc::Vec3::Distance(from, shot.lookAt);
+  pc::TweenValue(world(), 0, 1, seconds, [camera = cam->gameObject().GetRef(), from, fromLook, shot](float k) {
+    pc::SceneObject* o = camera.Get();
+    if (!o) return;
+    o->transform().SetPosition(pc::Vec3::Lerp(from, shot.position, k));
+    o->transform().LookAt(pc::Vec3::Lerp(fromLook, shot.lookAt, k));
+  }, &t).SetEase(pc::Ease::InOutCubic);
+}
+
 pc::Routine GameManager::SwitchCamera(CameraView cameraView, float delay) {
   co_await pc::WaitForSeconds(delay);
   pc::Camera* cam = mainCamera_;

@@ -19,7 +19,9 @@
 #include "game/shared/duel_names.h"
 #include "game/ui/continue_popup.h"
 #include "game/ui/ui_manager.h"
+#include "platform/rendering.h"
 #include "platform/trace.h"
+#include "platform/tween.h"
 
 namespace game {
 
@@ -181,6 +183,9 @@ void GameManager::KnockOutOpponent(Character& p, Character& o) {
     if (!gm) return;
     if (gm->slowMotionOn_ && gm->scene_.slowMotion) gm->scene_.slowMotion->Apply([gm] { gm->SlowMotionEnd(); });
     if (game::SmoothFollow2* follow = gm->scene_.smoothFollow2) {
+      // A camera move still under way (the slap's turn to the front view,
+      // slowed tenfold in slow motion) would hold the camera back from the chase.
+      if (pc::Camera* cam = gm->mainCamera_) pc::KillTweens(&cam->transform());
       follow->SetFollowBehind(true);
       if (Head* h = headRef.Get()) follow->SetTarget(&h->transform());
     }

@@ -10,6 +10,7 @@
 #include "game/presentation/smooth_follow2.h"
 #include "game/presentation/table.h"
 #include "game/ui/ui_manager.h"
+#include "platform/puppet.h"
 #include "platform/rendering.h"
 #include "platform/trace.h"
 #include "platform/tween.h"
@@ -35,18 +36,25 @@ void GameManager::ShowFlyingDistance() {
 void GameManager::ShowRuler(pc::Vec3 hitPoint, int32_t distanceThrown) {
   Ruler* ruler = scene_.ruler;
   if (!ruler) return;
-  const pc::Vec3 target{hitPoint.x, -3, hitPoint.z};
   if (scene_.smoothFollow2) scene_.smoothFollow2->SetTarget(nullptr);
   const bool best = IsBestHitDistance(distanceThrown);
+  // The board comes down beside the thrown body (where its hips lie), not on
+  // it, and the camera moves to hold both while it falls.
+  pc::Vec3 body = hitPoint;
+  if (Character* o = opponent())
+    if (pc::Puppet* puppet = o->Puppet(); puppet && puppet->RootBody()) body = puppet->RootBody()->Position();
+  const pc::Vec3 target = RulerSpot(body, -3);
+  const CameraShot shot = RulerShot(target, body);
   pc::Transform& rt = ruler->transform();
-  rt.SetPosition({hitPoint.x, rt.Position().y + 100, hitPoint.z});
+  rt.SetPosition({target.x, rt.Position().y + 100, target.z});
   ruler->gameObject().SetActive(true);
   HapticManager::HaptickHeavy();
+  GlideCamera(shot, 1);
 
   auto self = RefAs<GameManager>();
   pc::Sequence seq = pc::MakeSequence(world());
-  seq.Append(pc::TweenMove(rt, target, 1).SetEase(pc::Ease::OutSine).OnComplete([self, distanceThrown, best] {
-    if (GameManager* gm = self.Get()) gm->ShowMeasurement(distanceThrown, best);
+  seq.Append(pc::TweenMove(rt, target, 1).SetEase(pc::Ease::OutSine).OnComplete([self, distanceThrown, best, shot] {
+    if (GameManager* gm = self.Get()) gm->ShowMeasurement(distanceThrown, best, shot.lookAt);
   }));
   seq.AppendInterval(2);
   seq.AppendCallback([self] {
@@ -64,16 +72,15 @@ void GameManager::ShowRuler(pc::Vec3 hitPoint, int32_t distanceThrown) {
   });
 }
 
-void GameManager::ShowMeasurement(int32_t distanceThrown, bool best) {
+void GameManager::ShowMeasurement(int32_t distanceThrown, bool best, pc::Vec3 lookAt) {
   Ruler* ruler = scene_.ruler;
   if (!ruler) return;
   pc::Transform& rt = ruler->transform();
   pc::KillTweens(&rt);
   pc::TweenLocalMoveY(rt, rt.LocalPosition().y - 0.5f, 0.3f).SetLoops(-1, pc::LoopType::Yoyo);
   if (scene_.smoothFollow2) scene_.smoothFollow2->SetTarget(nullptr);
-  if (pc::Camera* cam = mainCamera_) pc::TweenLookAt(cam->transform(), rt.Position(), 0.3f);
-  scene_.uiManager->SetDistanceReadOut(distanceThrown);
-  scene_.uiManager->HideDistanceImage();
+  if (pc::Camera* cam = mainCamera_) pc::TweenLookAt(cam->transform(), lookAt, 0.3f);
+  scene_.uiManager->HideDistanceReadOut();
   if (best) {
     playerData_.SetBestHitDistance(distanceThrown);
     Save();

@@ -45,6 +45,10 @@ void Head::OnCollisionEnter(const pc::Collision& collision) {
 void Head::OnTriggerEnter(pc::Collider& other) {
   // Only the first landing counts; a head bouncing along the floor re-enters.
   if (landed_ || !other.gameObject().CompareTag("Floor")) return;
+  Land();
+}
+
+void Head::Land() {
   landed_ = true;
   EnableCollider(false);
   if (!playerHead_) {
@@ -60,6 +64,14 @@ void Head::OnTriggerEnter(pc::Collider& other) {
 
 void Head::Update() {
   if (pc::ParticleSystem* ps = shieldEffectPS_.Get()) ps->transform().SetPosition(transform().Position());
+  if (!flying_ || landed_) return;
+  // A head that comes to rest off the floor (propped on an arm) has landed
+  // too, and no flight goes on for ever: the round must reach its end.
+  flightSeconds_ += time().deltaTime;
+  const pc::RigidBody* body = GetComponent<pc::RigidBody>();
+  const bool still = body && body->Velocity().Length() < kRestSpeed;
+  restSeconds_ = still ? restSeconds_ + time().deltaTime : 0;
+  if (restSeconds_ >= kRestSeconds || flightSeconds_ >= kMaxFlightSeconds) Land();
 }
 
 }  // namespace game

@@ -60,7 +60,14 @@ class Head : public pc::Component, public pc::ContactHandler {
 
   void OnCollisionEnter(const pc::Collision& collision) override;
   void OnTriggerEnter(pc::Collider& other) override;
+  /// Moves the shield effect with the head; lands a flying head that has come
+  /// to rest off the floor, or flown for kMaxFlightSeconds.
   void Update() override;
+
+  /// Below this speed (m/s) for kRestSeconds of game time a flying head has come to rest.
+  static constexpr float kRestSpeed = 0.4f;
+  static constexpr float kRestSeconds = 0.6f;
+  static constexpr float kMaxFlightSeconds = 10.0f;
 
  private:
   pc::Ref<pc::CapsuleCollider> capsule_;
@@ -69,6 +76,10 @@ class Head : public pc::Component, public pc::ContactHandler {
   bool flying_ = false;
   bool playerHead_ = false;
   bool landed_ = false;
+  float flightSeconds_ = 0;
+  float restSeconds_ = 0;
+  /// The first touch of the floor (or a rest off it): the landing's events.
+  void Land();
 };
 
 }  // namespace game

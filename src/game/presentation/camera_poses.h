@@ -24,4 +24,23 @@ constexpr CameraPose kPlayerCameraPose{{-7.22f, 3.26f, -6.79f}, {16.771f, 46.316
 /// which leave the camera where it is.
 std::optional<CameraPose> CameraPoseFor(CameraView view);
 
+/// A camera placed at `position` looking at `lookAt`.
+struct CameraShot {
+  pc::Vec3 position{};
+  pc::Vec3 lookAt{};
+};
+
+/// Half the width of the lane the throws fly down, where the camera may go:
+/// the spectators stand beyond it.
+constexpr float kLaneHalfWidth = 3.6f;
+
+/// Where the distance board comes down after a throw whose body ended at
+/// `body` (its hips): beside the body, on the side nearer the lane's middle,
+/// so that the board never hides it. `y` is the board's foot.
+pc::Vec3 RulerSpot(pc::Vec3 body, float y);
+/// The view of the measurement: from behind and above the throw, looking at
+/// the middle of the board (foot at `board`) and the body, far enough back to
+/// hold both, over the spectators' heads and inside the lane.
+CameraShot RulerShot(pc::Vec3 board, pc::Vec3 body);
+
 }  // namespace game

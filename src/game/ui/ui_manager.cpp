@@ -239,17 +239,12 @@ void UIManager::SetDistanceReadOut(int32_t distance) {
   distText.Sync();
 }
 
-void UIManager::HideDistanceImage() {
+void UIManager::HideDistanceReadOut() {
   distImg.active = false;
   distImg.Sync();
-}
-
-void UIManager::HideDistanceReadOut() {
   distText.active = false;
   distText.text.clear();
   distText.Sync();
-  distanceCheckTxt.text.clear();
-  HideDistanceImage();
 }
 
 // --- Coin flights ---

@@ -110,9 +110,8 @@ class UIManager : public pc::Component {
   void ShowDistanceReadOut();
   /// The read-out's number ("{0}").
   void SetDistanceReadOut(int32_t distance);
-  /// The ruler has the distance now: the read-out's image goes.
-  void HideDistanceImage();
-  /// The next fight: the read-out goes, number and image (and the last graded slap's distance).
+  /// The ruler has the distance now: the read-out goes, number and image,
+  /// so the screen does not say it twice.
   void HideDistanceReadOut();
 
   // --- Coin flights ---
