@@ -105,6 +105,8 @@ void BuildMainScene(pc::World& world, const pc::SceneData& data) {
   const int particles = pc::Layers::Define(kParticlesLayer, "Particles");
   const uint32_t particlesMask = 1u << particles;
   const uint32_t previewMask = 1u << pc::Layers::Define(kPreviewLayerBit, kPreviewLayerName);
+  pc::Layers::Define(GameManager::kPlayerLayer, "Player");
+  pc::Layers::Define(GameManager::kOpponentLayer, "Opponent");
   pc::SceneObject& mainCamera = world.CreateObject("Main Camera");
   mainCamera.SetTag("MainCamera");
   mainCamera.AddComponent<pc::Camera>().SetCullingMask(~(particlesMask | previewMask));

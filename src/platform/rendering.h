@@ -297,6 +297,12 @@ class Camera : public Component {
   /// Order among cameras: lower depth renders first.
   float Depth() const { return depth_; }
   void SetDepth(float d) { depth_ = d; }
+  /// A camera that brings its own light (portraits, previews): with an
+  /// intensity above 0 it lights what it sees from just above and beside
+  /// itself, with at least a soft grey of ambient light, whatever the scene's
+  /// light and ambient are. 0 (the default) uses the scene's.
+  float Headlight() const { return headlight_; }
+  void SetHeadlight(float intensity) { headlight_ = intensity < 0 ? 0 : intensity; }
 
   /// Render into `target` instead of the screen; null renders to the screen.
   void SetTargetTexture(std::shared_ptr<RenderTexture> target) { target_ = std::move(target); }
@@ -332,6 +338,7 @@ class Camera : public Component {
   Material sky_{};
   uint32_t cullingMask_ = 0xffffffffu;
   float depth_ = 0;
+  float headlight_ = 0;
   std::shared_ptr<RenderTexture> target_;
 };
 

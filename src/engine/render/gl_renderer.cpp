@@ -179,7 +179,13 @@ struct GlRenderer::Impl {
     for (Light* l : world.FindComponents<Light>())
       if (l->Enabled()) { light = l; break; }
     Vec3 lightDir = light ? light->transform().Forward() : Vec3{0.35f, -1.0f, 0.45f}.Normalized();
-    const bool shadows = !light || light->Shadows();
+    const bool headlight = cam.Headlight() > 0;
+    if (headlight) {
+      // From over the camera's shoulder: down a little and across.
+      const Transform& ct = cam.transform();
+      lightDir = (ct.Forward() - ct.Up() * 0.45f - ct.Right() * 0.3f).Normalized();
+    }
+    const bool shadows = !headlight && (!light || light->Shadows());
     const RenderSettings& rs = *settings;
 
     for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
@@ -247,10 +253,12 @@ struct GlRenderer::Impl {
     glUseProgram(lit.id);
     glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(lit.lightDir, lightDir.x, lightDir.y, lightDir.z);
-    Color lc = light ? light->Color() : Color::Hex(0xfff4e5);
-    float li = light ? light->Intensity() : 1.0f;
+    Color lc = light && !headlight ? light->Color() : Color::Hex(0xfff4e5);
+    float li = headlight ? cam.Headlight() : light ? light->Intensity() : 1.0f;
     glUniform3f(lit.lightColor, lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(lit.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    Color ambient = rs.ambientLight;
+    if (headlight) ambient = {std::max(ambient.r, 0.45f), std::max(ambient.g, 0.45f), std::max(ambient.b, 0.45f), 1};
+    glUniform3f(lit.ambient, ambient.r, ambient.g, ambient.b);
     glUniform3f(lit.cameraPos, camPos.x, camPos.y, camPos.z);
     glUniform4f(lit.fog, rs.fog ? float(static_cast<int>(rs.fogMode)) : 0.0f, rs.fogDensity, rs.fogStart, rs.fogEnd);
     glUniform3f(lit.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);

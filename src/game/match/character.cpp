@@ -1,5 +1,8 @@
 #include "game/match/character.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "game/match/head.h"
 #include "platform/clock.h"
 #include "platform/services.h"
@@ -116,6 +119,38 @@ void Character::OnAnimationEvent(const pc::AnimationEvent& event) {
 
 void Character::Update() {
   if (fly) Launch();
+}
+
+namespace {
+/// The bone named `name` at or below `t`, depth first.
+pc::Transform* FindBone(pc::Transform& t, std::string_view name) {
+  if (t.object().Name() == name) return &t;
+  for (pc::Transform* child : t.Children())
+    if (pc::Transform* found = FindBone(*child, name)) return found;
+  return nullptr;
+}
+}  // namespace
+
+void Character::WearHelmet() {
+  if (helmet_.Get()) return;
+  pc::Transform* bone = FindBone(transform(), "Head");
+  auto* face = bone ? bone->object().GetComponent<pc::MeshRenderer>() : nullptr;
+  if (!face || !face->GetMesh()) return;
+  // Sized from the head it sits on: a dome over the crown with a brim and a stripe.
+  const pc::Vec3 lo = face->GetMesh()->BoundsMin(), hi = face->GetMesh()->BoundsMax();
+  const pc::Vec3 centre = (lo + hi) * 0.5f;
+  const float r = 0.56f * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+  const pc::Color shell = pc::Color::Hex(0x26A69A), trim = pc::Color::Hex(0x004D40), gold = pc::Color::Hex(0xFFD23F);
+  pc::SceneObject& helmet = world().CreateObject("Helmet", bone);
+  helmet.transform().SetLocalPosition(centre + pc::Vec3{0, 0.18f * r, 0});
+  helmet.AddComponent<pc::MeshRenderer>(
+      pc::Mesh::Merge({
+          {pc::Mesh::Sphere(r, 16), pc::Mat4::TRS({}, {}, {1, 0.82f, 1.05f}), shell},
+          {pc::Mesh::Cylinder(1.08f * r, 0.12f * r, 18), pc::Mat4::TRS({0, -0.12f * r, 0.05f * r}, {}, {1, 1, 1}), trim},
+          {pc::Mesh::Box({0.22f * r, 0.3f * r, 2.05f * r}), pc::Mat4::TRS({0, 0.68f * r, 0}, {}, {1, 1, 1}), gold},
+      }),
+      pc::Color::White());
+  helmet_ = helmet.GetRef();
 }
 
 void Character::ThrowNextFrame(HitType grade, int32_t powerLevel) {

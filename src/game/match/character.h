@@ -58,6 +58,10 @@ class Character : public pc::Component, public pc::AnimationEventReceiver {
   void OnAnimationComplete();
   /// Gives every joint below `object` position-and-rotation projection.
   void GetChildRecursive(pc::SceneObject& object);
+  /// Puts the helmet of the shield boost on the fighter's head (it comes off
+  /// with the fighter at the next rebuild). Once is enough; again does nothing.
+  void WearHelmet();
+  bool WearsHelmet() const { return helmet_.Get() != nullptr; }
   /// Knock-out: the fighter is thrown on the next frame, with the launch
   /// speeds of `grade` (the player's latest slap, whoever is thrown) and, for
   /// the opponent, harder with the player's `powerLevel`.
@@ -127,6 +131,7 @@ class Character : public pc::Component, public pc::AnimationEventReceiver {
   pc::Quat initialRotation_{};
 
   int32_t launchPowerLevel_ = 0;
+  pc::Ref<pc::SceneObject> helmet_;
 
   void SetAnimation(int value);
   /// Turns to face the camera for a celebration, then raises onCelebrationFacing.

@@ -86,6 +86,10 @@ class GameManager : public pc::Component {
   static constexpr int32_t ROUND2_LOSER_POINTS = round_points::ROUND2_LOSER_POINTS;
   static constexpr int32_t ROUND3_LOSER_POINTS = round_points::ROUND3_LOSER_POINTS;
 
+  /// Render layers of the two fighters, so that each portrait films its own alone.
+  static constexpr int kPlayerLayer = 10;
+  static constexpr int kOpponentLayer = 11;
+
   /// The scene's references. The scene owns them; they live as long as the director.
   struct Scene {
     game::LevelManager* levelManager = nullptr;

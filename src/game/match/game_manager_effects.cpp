@@ -22,6 +22,7 @@ pc::Routine GameManager::ContinousHaptic(float duration) {
 
 void GameManager::PlayShieldEffect() {
   Character* p = player();
+  if (p) p->WearHelmet();
   Head* head = p ? p->Head() : nullptr;
   if (head && scene_.shieldEffectPrefab) {
     // A copy of the scene's effect, left in the world beside the head (which follows it each frame).

@@ -61,6 +61,7 @@ void GameManager::InitPlayer() {
   Character* fighter = FighterOf(root);
   if (!fighter) return;
   player_ = fighter->RefAs<Character>();
+  SetLayerRecursively(*root, kPlayerLayer);
   fighter->SetIsPlayer(true);
   fighter->Init(PlayerMaxHealth(), power);
   ListenTo(*fighter);
@@ -100,6 +101,7 @@ void GameManager::InitOpponent() {
   Character* fighter = FighterOf(root);
   if (!fighter) return;
   opponent_ = fighter->RefAs<Character>();
+  SetLayerRecursively(*root, kOpponentLayer);
   fighter->Init(health, power);
   ListenTo(*fighter);
   scene_.uiManager->SetOppName(fighter->CharacterName());

@@ -17,8 +17,10 @@ void PortraitCamera::Awake() {
   camera.SetFarClipPlane(6);
   camera.SetClearFlags(pc::Camera::ClearFlags::SolidColor);
   camera.SetBackgroundColor(player_ ? pc::Color::Hex(0x2E7D32) : pc::Color::Hex(0xB71C1C));
-  // Only the fighters' own layer would be ideal; the table and floor behind a
-  // face read fine as a backdrop.
+  // Its own fighter alone, lit from the front whatever the arena's light: a
+  // hand swinging past or a dark arena never blots out the face.
+  camera.SetCullingMask(1u << (player_ ? GameManager::kPlayerLayer : GameManager::kOpponentLayer));
+  camera.SetHeadlight(0.9f);
   camera.SetTargetTexture(texture_);
   camera.SetDepth(-10);
   camera_ = camera.RefAs<pc::Camera>();

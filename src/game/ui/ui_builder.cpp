@@ -6,6 +6,7 @@
 #include "game/meter/cross_hair.h"
 #include "game/shared/settings_fields.h"
 #include "game/meter/game_panel.h"
+#include "game/presentation/boost_effects.h"
 #include "game/presentation/level_changer.h"
 #include "game/ui/back_key.h"
 #include "game/ui/base_screen.h"
@@ -245,6 +246,52 @@ pc::Button& BoostButton(Builder& b, pc::Transform* parent, const char* name, con
   return btn;
 }
 
+/// The power slap's decoration over its button: a hand that swings inside a
+/// crackling ring.
+void PowerSlapDecoration(Builder& b, pc::Button& button) {
+  auto& deco = b.Node("PowerSlapEffects", &button.transform(),
+                      {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .anchoredPosition = {0, 52}, .sizeDelta = {120, 120}});
+  auto& electric = b.Box("Electric", &deco.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
+                         {.color = Color{1, 0.93f, 0.3f, 1}, .cornerRadius = 1000, .borderWidth = 10,
+                          .borderColor = Color::Hex(0xFFF59D), .raycastTarget = false});
+  electric.SetColor(Color{1, 0.85f, 0.2f, 0.35f});
+  auto& electricGroup = electric.gameObject().AddComponent<pc::CanvasGroup>();
+  auto& hand = b.Node("Hand", &deco.transform(), {.sizeDelta = {70, 80}});
+  const Color skin = Color::Hex(0xF2C79B);
+  b.Box("Palm", &hand.transform(), {.anchoredPosition = {0, -10}, .sizeDelta = {54, 50}},
+        {.color = skin, .cornerRadius = 16, .borderWidth = 3, .borderColor = Color::Hex(0x8D5524), .raycastTarget = false});
+  for (int i = 0; i < 4; ++i)
+    b.Box("Finger", &hand.transform(), {.anchoredPosition = {-19.5f + 13 * static_cast<float>(i), 24}, .sizeDelta = {12, 34}},
+          {.color = skin, .cornerRadius = 6, .borderWidth = 2, .borderColor = Color::Hex(0x8D5524), .raycastTarget = false});
+  b.Box("Thumb", &hand.transform(), {.anchoredPosition = {-32, -4}, .sizeDelta = {12, 30}},
+        {.color = skin, .cornerRadius = 6, .borderWidth = 2, .borderColor = Color::Hex(0x8D5524), .raycastTarget = false});
+  deco.gameObject().AddComponent<PowerSlapEffects>(electricGroup, hand);
+}
+
+/// The helmet's decoration over its button: a helmet bobbing over a beating heart.
+void HelmetDecoration(Builder& b, pc::Button& button) {
+  auto& deco = b.Node("HelmetShieldEffects", &button.transform(),
+                      {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .anchoredPosition = {0, 80}, .sizeDelta = {120, 120}});
+  auto& heart = b.Node("Heart", &deco.transform(), {.anchoredPosition = {0, -30}, .sizeDelta = {60, 60}});
+  const Image::Def lobe{.color = kRed, .cornerRadius = 1000, .raycastTarget = false};
+  b.Box("Left", &heart.transform(), {.anchoredPosition = {-12, 8}, .sizeDelta = {34, 34}}, lobe);
+  b.Box("Right", &heart.transform(), {.anchoredPosition = {12, 8}, .sizeDelta = {34, 34}}, lobe);
+  auto& tip = b.Box("Tip", &heart.transform(), {.anchoredPosition = {0, -6}, .sizeDelta = {34, 34}},
+                    {.color = kRed, .cornerRadius = 4, .raycastTarget = false});
+  tip.transform().SetLocalEulerAngles({0, 0, 45});
+  // The heart fades as one: its group carries the opacity.
+  auto& heartGroup = heart.gameObject().AddComponent<pc::CanvasGroup>();
+  auto& helmet = b.Node("Helmet", &deco.transform(), {.anchoredPosition = {0, HelmetShieldEffects::kRestY}, .sizeDelta = {96, 60}});
+  b.Box("Dome", &helmet.transform(), {.anchoredPosition = {0, 8}, .sizeDelta = {92, 64}},
+        {.color = Color::Hex(0x26A69A), .cornerRadius = 32, .borderWidth = 4, .borderColor = kWhiteLine,
+         .gradient = Image::Gradient::Vertical, .gradientColor = Color::Hex(0x00695C), .raycastTarget = false});
+  b.Box("Brim", &helmet.transform(), {.anchoredPosition = {0, -22}, .sizeDelta = {110, 14}},
+        {.color = Color::Hex(0x004D40), .cornerRadius = 7, .raycastTarget = false});
+  b.Box("Stripe", &helmet.transform(), {.anchoredPosition = {0, 12}, .sizeDelta = {14, 56}},
+        {.color = kGold, .cornerRadius = 6, .raycastTarget = false});
+  deco.gameObject().AddComponent<HelmetShieldEffects>(heartGroup, helmet);
+}
+
 void BuildGamePanel(Builder& b, GamePanel& panel, pc::Transform* root) {
   const UiLayout& L = b.L;
   // The panel itself catches the slap taps: a clear image over the arena.
@@ -300,6 +347,8 @@ void BuildGamePanel(Builder& b, GamePanel& panel, pc::Transform* root) {
   // Boosts beside the fighters.
   panel.powerSlapBtn = BoostButton(b, root, "PowerSlapButton", "POWER\nSLAP", Color::Hex(0xFF7043), true).RefAs<pc::Button>();
   panel.shieldBtn = BoostButton(b, root, "HelmetButton", "HELMET", Color::Hex(0x26A69A), false).RefAs<pc::Button>();
+  PowerSlapDecoration(b, *panel.powerSlapBtn.Get());
+  HelmetDecoration(b, *panel.shieldBtn.Get());
   // Boost labels take two lines; let them wrap.
   for (pc::Button* boost : {panel.powerSlapBtn.Get(), panel.shieldBtn.Get()})
     if (pc::Transform* l = boost->transform().Find("Label")) l->object().GetComponent<Text>()->SetWrap(true);
