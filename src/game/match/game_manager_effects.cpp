@@ -11,14 +11,7 @@ namespace game {
 
 void GameManager::PlayContinousHaptic(float duration) { StartCoroutine(ContinousHaptic(duration)); }
 
-pc::Routine GameManager::ContinousHaptic(float duration) {
-  float timer = 0;
-  while (timer < duration) {
-    HapticManager::HaptickMedium();
-    co_await pc::NextFrame();
-    timer += time().deltaTime;
-  }
-}
+pc::Routine GameManager::ContinousHaptic(float duration) { co_await HapticManager::ContinousHaptic(world(), duration); }
 
 void GameManager::PlayShieldEffect() {
   Character* p = player();

@@ -19,4 +19,13 @@ void HapticManager::HaptickHeavy() { Pulse(device_, record_, pc::Haptics::Kind::
 void HapticManager::HapticSuccess() { Pulse(device_, record_, pc::Haptics::Kind::Success); }
 void HapticManager::HapticFailure() { Pulse(device_, record_, pc::Haptics::Kind::Failure); }
 
+pc::Routine HapticManager::ContinousHaptic(const pc::World& world, float duration) {
+  float timer = 0;
+  while (timer < duration) {
+    HaptickMedium();
+    co_await pc::NextFrame();
+    timer += world.time().deltaTime;
+  }
+}
+
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // The game's five haptic pulses. Every one is silent while the player has
 // switched haptics off in the settings (the record's `haptic`).
+#include "platform/scene.h"
+
 namespace pc {
 class Haptics;
 }
@@ -18,6 +20,10 @@ class HapticManager {
   static void HaptickHeavy();
   static void HapticSuccess();
   static void HapticFailure();
+  /// A medium pulse every frame (the first at once) until `duration` seconds
+  /// of `world`'s game time have passed: slow motion stretches it. `world`
+  /// must outlive the routine (whoever starts it lives in that world).
+  static pc::Routine ContinousHaptic(const pc::World& world, float duration);
 
   /// The device pulses go to; the main scene sets it, null silences them.
   /// Not owned; it must outlive its use (the services table does).

@@ -43,6 +43,21 @@ TEST(FighterRules, PlayerIsThrownBackwards) {
   EXPECT_EQ(fr::PlayerLaunchImpulse({600, 500}), pc::Vec3(0, 500, -600));
 }
 
+TEST(FighterRules, TheTumbleTipsTheThrowWithoutChangingItsSize) {
+  // A ragdoll of head, chest, hips and legs: masses and heights over the floor.
+  const float mass[] = {5, 25, 20, 10, 10};
+  const float height[] = {2.9f, 2.2f, 1.5f, 0.9f, 0.9f};
+  float total = 0, centre = 0;
+  for (int i = 0; i < 5; ++i) total += mass[i];
+  for (int i = 0; i < 5; ++i) centre += mass[i] * height[i] / total;
+  float sum = 0;
+  for (int i = 0; i < 5; ++i) sum += fr::TumbleShare(mass[i] / total, height[i] - centre);
+  EXPECT_NEAR(sum, 1.0f, 1e-5f) << "the body flies as far as before";
+  EXPECT_GT(fr::TumbleShare(0.1f, 1), 0.1f);
+  EXPECT_LT(fr::TumbleShare(0.1f, -1), 0.1f);
+  EXPECT_FLOAT_EQ(fr::TumbleShare(0.1f, 0), 0.1f);
+}
+
 TEST(FighterRules, BestDistanceNeedsAboveFiftyAndAboveBest) {
   struct Case { int32_t distance, best; bool isBest; };
   for (Case c : {Case{46, 0, false}, Case{50, 0, false}, Case{51, 0, true}, Case{120, 150, false},
