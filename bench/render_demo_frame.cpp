@@ -5,75 +5,16 @@
 //
 //   bench_render_demo_frame --benchmark_min_time=3
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
-
+#include "bench_display.h"
 #include "demo/demo.h"
 #include "engine/window/desktop_window.h"
 
-extern char** environ;
-
 namespace {
 
-/// A private X server for the length of the run when none is set.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    if (const char* d = std::getenv("DISPLAY"); d && *d) return;
-    namespace fs = std::filesystem;
-    for (int n = 120 + getpid() % 100; n < 400; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      std::string display = ":" + std::to_string(n);
-      const char* argv[] = {"/usr/bin/Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                            "-noreset", nullptr};
-      posix_spawn_file_actions_t fa;
-      posix_spawn_file_actions_init(&fa);
-      posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-      int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, const_cast<char* const*>(argv), environ);
-      posix_spawn_file_actions_destroy(&fa);
-      if (rc != 0) return;
-      for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // someone took the number: try the next
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          setenv("DISPLAY", display.c_str(), 1);
-          return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      pid_ = -1;
-    }
-  }
-  ~PrivateDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+using bench::Display;
 
- private:
-  pid_t pid_ = -1;
-};
-
-PrivateDisplay& Display() {
-  static PrivateDisplay d;
-  return d;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+double Median(std::vector<double> v) { return bench::Percentile(std::move(v), 0.5); }
 
 double g_emptyMedianMs = 0;
 

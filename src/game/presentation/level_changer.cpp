@@ -43,19 +43,19 @@ void LevelChanger::OnFadeOutComplete() {
 }
 
 pc::Routine LevelChanger::LoadScene() {
-  pc::SceneLoader* scenes = services().scenes;
-  if (scenes) {
-    pc::AsyncOperation release = scenes->UnloadUnusedAssets();
-    co_await pc::WaitUntil([release] { return release.IsDone(); });
+  // The waits read members, not copies captured in the condition: the
+  // routine's frame holds nothing that its compiler must destroy twice.
+  if (pc::SceneLoader* scenes = services().scenes) {
+    release_ = scenes->UnloadUnusedAssets();
+    co_await pc::WaitUntil([this] { return release_.IsDone(); });
   }
   StartLoad(false);
   // Built means 0.9: the scene waits there for the word to come alive. A load
   // that never gets there (it cannot: a failed one ends at once) still lets
   // the fader go after a while.
-  const double giveUp = time().realtime + kLoadTimeout;
-  pc::AsyncOperation op = sceneLoadOperation_;
-  co_await pc::WaitUntil([op, giveUp, this] { return op.Progress() >= 0.9f || time().realtime > giveUp; });
-  if (op.Progress() < 0.9f) pc::LogWarning("scene " + sceneToLoad_ + " was not built in time; the fade goes on");
+  giveUpAt_ = time().realtime + kLoadTimeout;
+  co_await pc::WaitUntil([this] { return sceneLoadOperation_.Progress() >= 0.9f || time().realtime > giveUpAt_; });
+  if (sceneLoadOperation_.Progress() < 0.9f) pc::LogWarning("scene " + sceneToLoad_ + " was not built in time; the fade goes on");
   sceneLoadOperation_.SetAllowSceneActivation(true);
   FadeIn();
 }

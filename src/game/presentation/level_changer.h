@@ -65,6 +65,8 @@ class LevelChanger : public pc::Component, public pc::AnimationEventReceiver {
   std::string sceneToLoad_;
   std::string sceneToUnload_;
   pc::AsyncOperation sceneLoadOperation_;
+  pc::AsyncOperation release_;  ///< the asset release before a load
+  double giveUpAt_ = 0;         ///< real time the swap stops waiting for its scene
   std::function<void()> onFadeOutCallback_;
   bool reported_ = true;  ///< the running load's end went to the trace
 

@@ -478,12 +478,12 @@ LevelChanger& BuildLevelChanger(pc::World& world, UIManager& ui, std::shared_ptr
   group.SetAlpha(0);
   curtain.gameObject().AddComponent<Image>(Image::Def{.color = Color::Hex(0xFF8A00), .gradient = Image::Gradient::Vertical,
                                                       .gradientColor = Color::Hex(0xC2185B)});
-  auto& logo = b.Node("Logo", &curtain.transform(), {.anchoredPosition = {0, 80}, .sizeDelta = {1000, 480}});
+  // The splash's own title: its letters are drawn already, so the fade costs no font work.
+  auto& logo = b.Node("Logo", &curtain.transform(), {.anchoredPosition = {0, 120}, .sizeDelta = {1000, 420}});
   Text& title = b.Label("Title", &logo.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
-                        "PALM\nCLASH", 170);
+                        "PALM\nCLASH", 190);
   title.SetWrap(true);
   title.SetOutline(true, Color::Hex(0x4A0E2E), 12);
-  b.Label("Next", &curtain.transform(), {.anchoredPosition = {0, -300}, .sizeDelta = {1000, 90}}, "NEXT ARENA", 64, kGold);
   curtain.gameObject().SetActive(false);
   auto& animator = root.gameObject().AddComponent<pc::Animator>(std::move(controller), pc::Animator::UpdateMode::UnscaledTime);
   return root.gameObject().AddComponent<LevelChanger>(animator, group, logo.gameObject());

@@ -93,8 +93,12 @@ TEST_F(Arena, AChampionshipChangeSwapsTheArenaOnlyBehindTheFader) {
     Frame();
     const bool covered = Curtain() >= 1.0f;
     sawCover = sawCover || covered;
-    if (beachBefore && !scenes.IsSceneLoaded("Beach")) EXPECT_TRUE(covered) << "the old arena goes under cover";
-    if (!(skyBefore == Sky())) EXPECT_TRUE(covered) << "the new sky comes under cover";
+    if (beachBefore && !scenes.IsSceneLoaded("Beach")) {
+      EXPECT_TRUE(covered) << "the old arena goes under cover";
+    }
+    if (!(skyBefore == Sky())) {
+      EXPECT_TRUE(covered) << "the new sky comes under cover";
+    }
     if (!gymUp && scenes.IsSceneLoaded("Gym")) {
       gymUp = true;
       EXPECT_TRUE(covered) << "the new arena comes alive under cover";
@@ -112,6 +116,22 @@ TEST_F(Arena, AChampionshipChangeSwapsTheArenaOnlyBehindTheFader) {
   EXPECT_EQ(gm().phase(), GameManager::Phase::WaitingForFirstTap) << "a fresh round awaits its first tap";
   const std::vector<std::string> expected{"loading Beach", "active Beach", "loading Gym", "active Gym"};
   EXPECT_EQ(themeEvents, expected);
+}
+
+TEST_F(Arena, ChampionshipAfterChampionshipEachArenaInTurn) {
+  Boot();
+  for (int i = 0; i < 30; ++i) Frame();
+  const char* arenas[] = {"Gym", "Snowfield", "NeonStreet", "Canyon", "Beach", "Gym"};
+  for (int stage = 1; stage <= 6; ++stage) {
+    SCOPED_TRACE(stage);
+    GameManager::PlayerData().SetStageId(stage);
+    gm().LoadTheme(true);
+    int frames = 0;
+    do {
+      Frame();
+    } while ((gm().scene().levelChanger->Covering() || ++frames < 3) && frames < 600);
+    EXPECT_EQ(scenes.LoadedScenes(), std::vector<std::string>{arenas[stage - 1]});
+  }
 }
 
 TEST_F(Arena, AnEmptyThemeEntryLeavesTheArenaAsItIs) {

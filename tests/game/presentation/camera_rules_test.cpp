@@ -55,8 +55,9 @@ TEST(RulerView, TheBoardStandsBesideTheBodyAndTheViewHoldsBoth) {
     EXPECT_FLOAT_EQ(board.y, -3);
     EXPECT_FLOAT_EQ(board.z, body.z);
     EXPECT_NEAR(std::fabs(board.x - body.x), 2.6f, 1e-4f);
-    if (std::fabs(body.x - 0.3f) > 0.01f)
+    if (std::fabs(body.x - 0.3f) > 0.01f) {
       EXPECT_GT((board.x - body.x) * (0.3f - body.x), 0) << "on the side of the lane's middle";
+    }
 
     const CameraShot shot = RulerShot(board, body);
     ExpectInView(shot, body, "the body");
