@@ -74,7 +74,7 @@ TEST(FightersExchange, SlapsLandByContactTurnsPassAndAKnockOutEndsInTheRuler) {
   EXPECT_FALSE(head->flying());
   const int32_t value = dist["value"];
   EXPECT_GT(value, 50) << "a power slap throws far";
-  EXPECT_EQ(d.gm().UIManager()->distText.text, std::to_string(value));
+  EXPECT_FALSE(d.gm().UIManager()->distText.active) << "the board shows the number, the read-out goes";
   game::Ruler* ruler = d.gm().scene().ruler;
   EXPECT_TRUE(ruler->gameObject().ActiveSelf());
   EXPECT_EQ(ruler->meterTxt.text(), game::FormatNumber(value, "000"));

@@ -35,11 +35,19 @@ struct Played {
   ProgramRun run;
   std::vector<nlohmann::json> trace;
   nlohmann::json Final() const { return trace.empty() ? nlohmann::json{} : trace.back()["player"]; }
-  /// Every coin granted or spent, by reason, in order.
+  /// Every coin granted or spent by the loop, by reason, in order (the coins
+  /// of spectators a throw knocked over aside: CrowdCoins).
   std::vector<std::pair<std::string, int>> Coins() const {
     std::vector<std::pair<std::string, int>> out;
-    for (const auto& e : EventsNamed(trace, "coins")) out.emplace_back(e["reason"], e["delta"]);
+    for (const auto& e : EventsNamed(trace, "coins"))
+      if (e["reason"] != "crowd") out.emplace_back(e["reason"], e["delta"]);
     return out;
+  }
+  int CrowdCoins() const {
+    int coins = 0;
+    for (const auto& e : EventsNamed(trace, "coins"))
+      if (e["reason"] == "crowd") coins += e["delta"].get<int>();
+    return coins;
   }
   std::vector<std::string> Labels() const {
     std::vector<std::string> out;
@@ -87,7 +95,7 @@ TEST(LoopsRun, ANormalChampionshipWonFromRoundOneIntoTheNextStage) {
   EXPECT_EQ(p.Labels(), (std::vector<std::string>{"NEXT ROUND", "NEXT ROUND", "NEXT CHAMPIONSHIP"}));
   // Each knock-out was perfect: 30+40, 40+40, 50+40, paid once, at the end.
   EXPECT_EQ(p.Coins(), (std::vector<std::pair<std::string, int>>{{"summary", 240}}));
-  EXPECT_EQ(p.Final()["coins"], 240);
+  EXPECT_EQ(p.Final()["coins"], 240 + p.CrowdCoins());
   EXPECT_EQ(p.Final()["stageId"], 1);
   EXPECT_EQ(p.Final()["levelId"], 0);
   EXPECT_EQ(p.Final()["round1VitoryPoints"], 0) << "the summary cleared the rounds";
@@ -154,7 +162,7 @@ TEST(LoopsRun, AStreakOfTwoInTheStreakModeOpensABox) {
   // The rounds' coins (70, 80, 90 with perfect knock-outs) and the box.
   int paid = 0;
   for (auto& [reason, delta] : p.Coins()) paid += delta;
-  EXPECT_EQ(p.Final()["coins"], paid);
+  EXPECT_EQ(p.Final()["coins"], paid + p.CrowdCoins());
   bool character = false;
   for (const auto& e : EventsNamed(p.trace, "gift")) character |= e["event"] == "unlocked";
   EXPECT_EQ(paid, 240 + (character ? 0 : gift));
@@ -200,7 +208,10 @@ TEST(LoopsRun, EveryRoundEndPathGoesOnFromTheKeyboard) {
   for (const std::string& line : {kMiss, kRoundEnd, wait(1.0), enter, wait(0.5), enter,
                                   std::string(R"({"wait_screen": "GAME_PLAY_PANEL"})"), std::string(R"({"quit": true})")})
     script.push_back(line);
-  auto p = Play(dir, script, QuickFights("LINEAR_WITH_STREAK", 1));
+  // No interstitial in the way: the keys are for the round end's buttons.
+  nlohmann::json fights = QuickFights("LINEAR_WITH_STREAK", 1);
+  fights["ads"]["adFrequency"] = 100000;
+  auto p = Play(dir, script, fights);
   ASSERT_EQ(p.run.exitStatus, 0) << p.run.stderrText;
   int roundEndsLeft = 0;
   for (const auto& e : EventsNamed(p.trace, "popup")) roundEndsLeft += e["name"] == "round_end" && e["event"] == "close";
