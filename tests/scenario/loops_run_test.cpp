@@ -89,7 +89,8 @@ TEST(LoopsRun, ANormalChampionshipWonFromRoundOneIntoTheNextStage) {
                  kWin, kRoundEnd, Click("RetryButton"),                       // round 2
                  kWin, kRoundEnd, Click("GiftNoThanksButton"),                // round 3: the gift
                  Click("SummaryNoThanksButton"), Click("RetryButton"),        // the summary pays
-                 R"({"wait_event": "phase"})", R"({"quit": true})"},
+                 R"({"wait_event": "phase"})", R"({"wait_event": "theme"})",  // the next arena comes alive
+                 R"({"quit": true})"},
                 QuickFights());
   ASSERT_EQ(p.run.exitStatus, 0) << p.run.stderrText;
   EXPECT_EQ(p.Labels(), (std::vector<std::string>{"NEXT ROUND", "NEXT ROUND", "NEXT CHAMPIONSHIP"}));
@@ -100,6 +101,17 @@ TEST(LoopsRun, ANormalChampionshipWonFromRoundOneIntoTheNextStage) {
   EXPECT_EQ(p.Final()["levelId"], 0);
   EXPECT_EQ(p.Final()["round1VitoryPoints"], 0) << "the summary cleared the rounds";
   EXPECT_EQ(EventTexts(p.trace, "screen", "name").back(), "GAME_PLAY_PANEL");
+  // NEXT CHAMPIONSHIP: the next arena loads, the fight is set under the
+  // fader's cover, and the arena comes alive before it lifts.
+  std::vector<std::string> order;
+  for (const auto& e : p.trace) {
+    if (e["ev"] == "theme") order.push_back(e["state"].get<std::string>() + " " + e["environment"].get<std::string>());
+    if (e["ev"] == "popup" && e["name"] == "round_end" && e["event"] == "close" && e["nextChampionship"] == true)
+      order.push_back("next championship");
+    if (e["ev"] == "phase" && e["name"] == "WAITING_FOR_FIRST_TAP") order.push_back("fight");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"loading Beach", "active Beach", "fight", "fight", "fight",
+                                             "next championship", "loading Gym", "fight", "active Gym"}));
 }
 
 TEST(LoopsRun, ALossInRoundTwoPaysRoundOnesPointsWithTheLosersAndRestartsTheStage) {
