@@ -370,7 +370,11 @@ void AdManager::ShowNoVideoAlert(std::function<void()> onOk, std::function<void(
 // --- Cross-promotion ---
 
 void AdManager::ShowCrossPromo() {
-  if (pc::Ads* ads = Network()) ads->ShowCrossPromo(1, 48, 30, 30, 0);
+  // A third of the screen, in percent from the top left: the right-hand
+  // column between the opponent's portrait and the tap prompt is the one
+  // place on the in-match screen where the tile covers no control (on the
+  // left it would sit on the power slap, the prompt and the health upgrade).
+  if (pc::Ads* ads = Network()) ads->ShowCrossPromo(69, 20, 30, 30, 0);
 }
 
 void AdManager::HideCrossPromo() {

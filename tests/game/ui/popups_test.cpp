@@ -260,5 +260,28 @@ TEST_F(Popups, ClosingTheSettingsBringsTheTileBackOnlyIfItWasMeantToBeUp) {
   }
 }
 
+TEST_F(Popups, TheTileOverTheInMatchScreenCoversNoneOfItsControls) {
+  ui->SwitchScreen(UIManager::Screen::GAME_PLAY_PANEL);  // the round waits for its first tap, the tile up
+  Run(0.1f);
+  pc::SceneObject* tile = world->FindObject("CrossPromoTile");
+  ASSERT_TRUE(tile && tile->ActiveInHierarchy());
+  const pc::Rect t = tile->GetComponent<pc::RectTransform>()->ScreenRect();
+  auto covers = [&](pc::SceneObject& o) {
+    const pc::Rect r = o.GetComponent<pc::RectTransform>()->ScreenRect();
+    return t.x < r.x + r.width && r.x < t.x + t.width && t.y < r.y + r.height && r.y < t.y + t.height;
+  };
+  pc::SceneObject* prompt = world->FindObject("TapTxt");
+  ASSERT_TRUE(prompt && prompt->ActiveInHierarchy());
+  EXPECT_FALSE(covers(*prompt)) << "TAP TO SLAP";
+  int buttons = 0;
+  for (pc::Button* button : world->FindComponents<pc::Button>()) {
+    pc::SceneObject* o = &button->gameObject();
+    if (o == tile || o->Name().rfind("Ad", 0) == 0) continue;  // the network's own
+    ++buttons;
+    EXPECT_FALSE(covers(*o)) << o->Name();
+  }
+  EXPECT_GT(buttons, 3) << "the pause, the power slap and the upgrades at least";
+}
+
 }  // namespace
 }  // namespace game
