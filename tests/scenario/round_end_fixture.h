@@ -84,6 +84,12 @@ struct RoundEndGame : ::testing::Test {
   }
   pc::Dialogs& dialogs() { return *duel->world().services().dialogs; }
 
+  /// What the round's first tap does to the cross-promotion tile (the
+  /// rounds here skip that tap): it goes, and is no longer meant to be up.
+  void StartPlay() {
+    game::UIManager::HideCrossPromoPopup();
+    game::UIManager::SetCrossPoromoVisible(false);
+  }
   /// The next fight at `level` of the current stage.
   void Go(int32_t level) {
     game::LevelManager& levels = *gm().LevelManager();
@@ -149,6 +155,7 @@ struct RoundEndGame : ::testing::Test {
   /// The player's knock-out slap of `grade` lands; runs until the round end screen is up.
   void WinRound(HitType grade = HitType::GOOD) {
     ASSERT_EQ(ui().CurrentScreen(), Screen::GAME_PLAY_PANEL);
+    StartPlay();
     gm().opponent()->SetCurrentHp(1);
     gm().Hit(game::SlapGrade{.hitType = grade, .hitForce = GameManager::HitForce::KILL});
     gm().opponent()->Head()->hit = true;
@@ -158,6 +165,7 @@ struct RoundEndGame : ::testing::Test {
   /// The player misses until an opponent slap lands on 1 health left; runs until the round end screen is up.
   void LoseRound() {
     ASSERT_EQ(ui().CurrentScreen(), Screen::GAME_PLAY_PANEL);
+    StartPlay();
     for (int turn = 0; turn < 20 && !OnRoundEnd(); ++turn) {
       gm().player()->SetCurrentHp(1);
       duel->PlayerTurn(HitType::NONE);
