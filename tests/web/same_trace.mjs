@@ -3,12 +3,9 @@
 //   node same_trace.mjs PALMCLASH_NODE_JS NATIVE_PALMCLASH
 // Exit 0 when they agree, 1 when they differ, 77 (skipped) without a native program.
 //
-// Every line must be the same text, but for one field: "d" of "grade" (how
-// far from the sweet spot the crosshair stopped, in canvas units) comes from
-// the fighter's animated head, whose pose differs in the last bits between
-// glibc's and musl's sin/cos and between Bullet's SSE and scalar builds. It
-// is compared to a thousandth of a unit, far below a pixel; the grade, the
-// damage and everything the player reads must match exactly.
+// Every line must be the same text. Both builds take their sinf, powf and
+// the rest from the same libm code (the native one from third_party/musl-math),
+// so even a thrown body's last bits agree.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -35,12 +32,6 @@ function run(label, command, args, dataDir) {
   return lines;
 }
 
-function comparable(line) {
-  const ev = JSON.parse(line);
-  if (ev.ev === 'grade' && typeof ev.d === 'number' && ev.d >= 0) ev.d = Math.round(ev.d * 1000) / 1000;
-  return JSON.stringify(ev);
-}
-
 const runs = [
   ['scripted duel', ['--headless', '--seed', '7', '--script', join(here, 'duel.jsonl')]],
   ['bot, three rounds', ['--headless', '--seed', '11', '--autoplay', '3']],
@@ -51,16 +42,15 @@ let failed = 0;
 for (const [name, args] of runs) {
   const a = run('node', process.execPath, ['--no-experimental-fetch', nodeJs, ...args], dataDir);
   const b = run('native', native, args, dataDir);
-  let exact = 0, near = 0;
+  let exact = 0;
   const n = Math.max(a.length, b.length);
   for (let i = 0; i < n; ++i) {
     if (a[i] === b[i]) { ++exact; continue; }
-    if (a[i] !== undefined && b[i] !== undefined && comparable(a[i]) === comparable(b[i])) { ++near; continue; }
     console.error(`same_trace: ${name}: line ${i + 1} differs\n  browser build: ${a[i]}\n  native build:  ${b[i]}`);
     ++failed;
     break;
   }
-  console.log(`same_trace: ${name}: ${n} lines, ${exact} the same text, ${near} the same but for the last bits of a grade's "d"`);
+  console.log(`same_trace: ${name}: ${n} lines, ${exact} the same text`);
 }
 rmSync(dataDir, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);
