@@ -27,7 +27,9 @@ using Part = pc::Mesh::Part;
 // Floor top, where the fighters' feet and the table stand.
 constexpr float kFloorY = -2.57f;
 // Where the confetti bursts: in front of the effects camera, far above the arena.
-constexpr pc::Vec3 kConfettiOrigin{0, 506, 7};
+// Just above the top edge of the effects camera's view (it stands at y 500
+// and sees 4 m up at this depth), so the burst is on screen at once.
+constexpr pc::Vec3 kConfettiOrigin{0, 504.5f, 7};
 
 /// A wide floor for long throws: a static box tagged "Floor", drawn in the
 /// theme's floor colour, with a marking across the lane every five metres of
@@ -55,6 +57,7 @@ pc::ParticleSystem& BuildConfetti(pc::World& world, int layer) {
   pc::SceneObject& o = world.CreateObject("Confetti");
   o.SetLayer(layer);
   o.transform().SetPosition(kConfettiOrigin);
+  o.transform().SetRotation(pc::Quat::Euler(0, 0, 180));  // the burst shoots down into the view
   pc::ParticleSystemDef def;
   def.duration = 2.5f;
   def.looping = false;
@@ -74,6 +77,7 @@ pc::ParticleSystem& BuildConfetti(pc::World& world, int layer) {
   def.drag = 0.9f;
   def.shape = pc::ParticleSystemDef::Shape::Box;
   def.boxSize = {9, 0.2f, 1};
+  def.coneAngle = 40;
   def.sprite = pc::ParticleSystemDef::Sprite::Square;
   def.blend = pc::Material::Blend::Alpha;
   def.seed = 7;
