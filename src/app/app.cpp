@@ -27,6 +27,7 @@
 #include "app/trace_writer.h"
 #include "demo/demo.h"
 #include "engine/core/clocks.h"
+#include "engine/core/file_storage.h"
 #include "engine/ui/font_library.h"
 #include "engine/window/display.h"
 #include "platform/automation.h"
@@ -61,25 +62,33 @@ std::string FindAssetsDir(const std::string& given) {
   return std::string(PALMCLASH_SOURCE_DIR) + "/assets";
 }
 
-/// --remote-config: a JSON object of key to text, read with the limits for outside data.
-std::optional<pc::RemoteVariables> ReadRemoteConfig(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    *error = path + ": cannot read the remote config file";
-    return std::nullopt;
-  }
+}  // namespace
+
+std::optional<pc::RemoteVariables> ParseRemoteConfig(std::string_view text, const std::string& label,
+                                                     std::string* error) {
   std::string why;
-  auto parsed = pc::ParseJsonLimited(text.str(), {}, &why);
+  auto parsed = pc::ParseJsonLimited(text, {}, &why);
   if (!parsed) {
-    *error = path + ": not valid JSON (" + why + ")";
+    *error = label + ": not valid JSON (" + why + ")";
     return std::nullopt;
   }
   auto variables = pc::RemoteVariablesFromJson(*parsed, &why);
-  if (!variables) *error = path + ": " + why;
+  if (!variables) *error = label + ": " + why;
   return variables;
 }
+
+std::optional<pc::RemoteVariables> ReadRemoteConfig(const std::string& path, std::string* error) {
+  std::string why;
+  // Never more than the parser would take: /dev/zero or a pipe is refused, not read forever.
+  std::optional<std::string> text = pc::ReadRegularFile(path, pc::JsonLimits{}.maxBytes, &why);
+  if (!text) {
+    *error = "cannot read the remote config file " + why;
+    return std::nullopt;
+  }
+  return ParseRemoteConfig(*text, path, error);
+}
+
+namespace {
 
 /// The remote variables where --remote-config names none: remote_config.json
 /// in the data folder when there is one. A bad one is said and left out;
@@ -250,12 +259,12 @@ std::optional<int> Run::StartPlatform() {
     return e.Status();
   }
   // The terminal hears of what went wrong; the file keeps every line.
-  logs_.AddStderr(options_.verbose);
+  // A read-only folder costs the log file, not the game: the log goes to the
+  // terminal whole instead, and the saves say for themselves that they fail.
   std::string error;
-  if (!logs_.AddFile(backends_.storage->StateFolder(), &error)) {
-    PrintError("palmclash: " + error);
-    return kExitBadInput;
-  }
+  const bool logFile = logs_.AddFile(backends_.storage->StateFolder(), &error);
+  logs_.AddStderr(options_.verbose || !logFile);
+  if (!logFile) pc::LogWarning("palmclash: " + error + "; the log goes to the terminal instead");
 
   backends_.remoteVariables =
       options_.remoteConfigFile.empty() ? DefaultRemoteConfig(*backends_.storage) : std::move(remote_);

@@ -1,7 +1,12 @@
 #include "app/log_sinks.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+
+#include "engine/core/file_storage.h"
+#include "engine/core/file_system.h"
 
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -25,9 +30,16 @@ void LogSinks::AddStderr(bool verbose) {
 
 bool LogSinks::AddFile(const std::string& folder, std::string* error) {
   std::string path = folder + "/palmclash.log";
-  std::FILE* f = std::fopen(path.c_str(), "w");
+  // Private like the save, and never through a link someone left in its place.
+  std::string why;
+  const int fd = pc::OpenPrivateFile(pc::SystemFileSystem(), path, /*append=*/false, &why);
+  std::FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (!f) {
-    if (error) *error = path + ": cannot write the log file (" + std::strerror(errno) + ")";
+    if (fd >= 0) {
+      why = path + ": " + std::strerror(errno);
+      close(fd);
+    }
+    if (error) *error = "cannot write the log file " + why;
     return false;
   }
   // Line buffered: the last lines before a crash are the ones that matter.

@@ -19,8 +19,9 @@ class LogSinks {
 
   /// Warnings and errors to stderr; every line when `verbose`.
   void AddStderr(bool verbose);
-  /// Every line to `folder`/palmclash.log (truncated at start). False with a
-  /// one-line reason when the file cannot be opened.
+  /// Every line to `folder`/palmclash.log (truncated at start; 0600, never
+  /// through a symbolic link). False with a one-line reason when the file
+  /// cannot be opened.
   bool AddFile(const std::string& folder, std::string* error);
   /// Every line as a "log" trace event ({"text": line}).
   void AddTrace();

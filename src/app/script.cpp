@@ -2,10 +2,7 @@
 
 #include <array>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/file_storage.h"
 #include "platform/storage.h"
 
 namespace app {
@@ -105,6 +102,10 @@ std::optional<KeyPress> ParseKeyPress(std::string_view key) {
 }
 
 std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& label) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is
+  // no part of the first line (the save file's reader skips it too).
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<ScriptCommand> commands;
   int lineNo = 0;
   size_t pos = 0;
@@ -140,16 +141,14 @@ std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string&
 }
 
 std::vector<ScriptCommand> LoadScript(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw ScriptError(path + ": no such script file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path + ": cannot read the script file");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) throw ScriptError(path + ": cannot read the script file");
-  std::string text = buffer.str();
-  if (text.size() > kMaxScriptBytes) throw ScriptError(path + ": script file is larger than 8 MiB");
-  return ParseScript(text, path);
+  std::string error;
+  // A pipe or a device is refused at once; a huge file is not read past the limit.
+  std::optional<std::string> text = pc::ReadRegularFile(path, kMaxScriptBytes, &error);
+  if (!text) {
+    if (error.find("No such file") != std::string::npos) throw ScriptError(path + ": no such script file");
+    throw ScriptError("cannot read the script file " + error);
+  }
+  return ParseScript(*text, path);
 }
 
 }  // namespace app

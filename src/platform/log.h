@@ -5,6 +5,7 @@
 // stderr, every line with --verbose. The game's own diagnostic lines
 // ("offlineCoinsEarned: 12", "*** LoadInterstitial ***") go through unchanged.
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -33,5 +34,10 @@ using LeveledLogSink = std::function<void(LogLevel level, std::string_view line)
 int AddLogSink(LogSink sink);
 int AddLogSink(LeveledLogSink sink);
 void RemoveLogSink(int id);
+
+/// `bytes` fit for a log line: printable ASCII as it is, anything else
+/// (control bytes, a broken file's binary, non-ASCII) as \xNN. For text that
+/// comes from outside, such as the bytes a parser quotes from a corrupt file.
+std::string Printable(std::string_view bytes);
 
 }  // namespace pc

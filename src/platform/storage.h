@@ -19,12 +19,18 @@ namespace pc {
 
 using Json = nlohmann::ordered_json;
 
-/// Result of a file operation: ok, or a one-line reason.
+/// Result of a file operation: ok, or a one-line reason. An operation that
+/// did its job but not everything around it (a write whose backup could not be
+/// kept) is ok with a one-line `warning`.
 struct FileResult {
   bool ok = true;
   std::string error;
+  std::string warning;
   explicit operator bool() const { return ok; }
 };
+
+/// Files larger than this are refused by ReadFile unless the caller allows more.
+constexpr size_t kDefaultMaxFileBytes = 16 * 1024 * 1024;
 
 class Storage {
  public:
@@ -34,17 +40,26 @@ class Storage {
   /// Folder of logs and analytics sinks; exists when this returns.
   virtual std::string StateFolder() const = 0;
 
+  /// Whether anything (a file, a folder, a link) has that name.
   virtual bool Exists(const std::string& path) const = 0;
-  /// Whole file as bytes; nullopt when missing or unreadable (reason in `error`).
-  virtual std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr) const = 0;
+  /// Whole file as bytes; nullopt (reason in `error`) when it is missing,
+  /// unreadable, not a regular file (a pipe or a device is never waited on),
+  /// or larger than `maxBytes` (never more than maxBytes + 1 bytes are read).
+  virtual std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr,
+                                              size_t maxBytes = kDefaultMaxFileBytes) const = 0;
   /// Crash-safe replace: writes a temporary file (0600) in the same folder,
   /// flushes and syncs it, then renames it over `path`. On failure the old
-  /// file is untouched. With `backupPath`, the previous file is kept there.
+  /// file is untouched. With `backupPath`, the previous file is kept there;
+  /// a backup that cannot be made is a `warning`, never a reason to fail.
   virtual FileResult WriteFileAtomic(const std::string& path, std::string_view data,
                                      const std::string& backupPath = {}) = 0;
-  /// Appends one line (adds the newline). For JSON-lines sinks.
+  /// Appends one line (adds the newline) to a private (0600) regular file,
+  /// never through a symbolic link. For JSON-lines sinks.
   virtual FileResult AppendLine(const std::string& path, std::string_view line) = 0;
   virtual FileResult Rename(const std::string& from, const std::string& to) = 0;
+  /// Removes what killed writes of `path` (and of its backup) left behind:
+  /// temporary files of processes that no longer run. Answers the names removed.
+  virtual std::vector<std::string> RemoveStaleTemporaries(const std::string& path) = 0;
 };
 
 /// Limits for JSON from outside (save file, remote variables, scene overrides).

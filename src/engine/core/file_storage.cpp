@@ -1,6 +1,11 @@
 #include "engine/core/file_storage.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <string_view>
+
+#include "engine/core/file_system.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -42,21 +47,18 @@ std::string XdgBase(const std::function<const char*(const char*)>& env, const ch
   return HomeFolder(env) + fallback;
 }
 
-bool WriteAll(int fd, const char* data, size_t size, size_t limit, int* err) {
+bool WriteAll(FileSystem& fs, int fd, const char* data, size_t size, int* err) {
   size_t done = 0;
   while (done < size) {
-    size_t chunk = size - done;
-    if (done + chunk > limit) {
-      chunk = limit > done ? limit - done : 0;
-      if (chunk == 0) {
-        *err = ENOSPC;
-        return false;
-      }
-    }
-    ssize_t n = ::write(fd, data + done, chunk);
+    ssize_t n = fs.Write(fd, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       *err = errno;
+      return false;
+    }
+    if (n == 0) {
+      // A write that takes nothing and says nothing: the disk is full.
+      *err = ENOSPC;
       return false;
     }
     done += static_cast<size_t>(n);
@@ -64,13 +66,19 @@ bool WriteAll(int fd, const char* data, size_t size, size_t limit, int* err) {
   return true;
 }
 
+constexpr const char* kTempMark = ".tmp.";
+
+/// ".NAME.tmp.PID.N": hidden, beside its target, naming the process that wrote it.
+std::string TempName(const std::string& target, long pid, unsigned n) {
+  return ParentOf(target) + "/." + BaseName(target) + kTempMark + std::to_string(pid) + "." + std::to_string(n);
+}
+
 /// A fresh file created 0600 next to `target`; never reuses an existing name.
-int CreateTemp(const std::string& target, std::string* tmpPath, int* err) {
+int CreateTemp(FileSystem& fs, const std::string& target, std::string* tmpPath, int* err) {
   static unsigned counter = 0;
-  std::string dir = ParentOf(target), base = BaseName(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *tmpPath = dir + "/." + base + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++counter);
-    int fd = ::open(tmpPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    *tmpPath = TempName(target, fs.ProcessId(), ++counter);
+    int fd = fs.Open(*tmpPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
       *err = errno;
@@ -81,52 +89,95 @@ int CreateTemp(const std::string& target, std::string* tmpPath, int* err) {
   return -1;
 }
 
-void SyncFolder(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+/// Syncs the entries of folder `dir`; 0, or an errno.
+int SyncFolder(FileSystem& fs, const std::string& dir) {
+  int fd = fs.Open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = fs.Fsync(fd) == 0 ? 0 : errno;
+  fs.Close(fd);
+  return err;
+}
+
+/// Writes `data` into a new temporary file beside `target`, synced and closed.
+/// The temp's path, or empty with `err` set (nothing left behind).
+std::string WriteTemp(FileSystem& fs, const std::string& target, std::string_view data, int* err) {
+  std::string tmp;
+  int fd = CreateTemp(fs, target, &tmp, err);
+  if (fd < 0) return {};
+  bool ok = WriteAll(fs, fd, data.data(), data.size(), err);
+  if (ok && fs.Fsync(fd) != 0) *err = errno, ok = false;
+  if (fs.Close(fd) != 0 && ok) *err = errno, ok = false;
+  if (!ok) {
+    fs.Unlink(tmp);
+    return {};
+  }
+  return tmp;
 }
 
 /// Copies `from` into a new 0600 file at `to` (replacing it atomically).
-bool CopyFile(const std::string& from, const std::string& to, int* err) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
+bool CopyFile(FileSystem& fs, const std::string& from, const std::string& to, int* err) {
+  auto bytes = ReadRegularFile(fs, from, kDefaultMaxFileBytes, nullptr);
+  if (!bytes) {
+    *err = errno ? errno : EIO;
+    return false;
+  }
+  std::string tmp = WriteTemp(fs, to, *bytes, err);
+  if (tmp.empty()) return false;
+  if (fs.Rename(tmp, to) != 0) {
     *err = errno;
+    fs.Unlink(tmp);
     return false;
   }
-  std::string tmp;
-  int out = CreateTemp(to, &tmp, err);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  char buf[1 << 16];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *err = errno;
-      ok = false;
+  return true;
+}
+
+/// Keeps the file at `full` as `backup` too: a hard link costs nothing; across
+/// file systems (or where links are refused) a copy. Either way the backup is
+/// replaced whole. 0, or an errno.
+int KeepBackup(FileSystem& fs, const std::string& full, const std::string& backup) {
+  static unsigned counter = 0;
+  int err = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string linkTmp = TempName(backup, fs.ProcessId(), ++counter);
+    if (fs.Link(full, linkTmp) != 0) {
+      err = errno;
+      if (err == EEXIST) continue;
       break;
     }
-    if (n == 0) break;
-    if (!WriteAll(out, buf, static_cast<size_t>(n), std::numeric_limits<size_t>::max(), err)) {
-      ok = false;
-      break;
-    }
+    if (fs.Rename(linkTmp, backup) == 0) return 0;
+    err = errno;
+    fs.Unlink(linkTmp);
+    return err;  // the backup's place cannot be taken; a copy would not fare better
   }
-  ::close(in);
-  if (ok && ::fsync(out) != 0) *err = errno, ok = false;
-  if (::close(out) != 0 && ok) *err = errno, ok = false;
-  if (ok && ::rename(tmp.c_str(), to.c_str()) != 0) *err = errno, ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return CopyFile(fs, full, backup, &err) ? 0 : err;
+}
+
+/// The pid in a temporary's name ".NAME.tmp.PID.N" (or an older build's
+/// "NAME.link.PID"), for a name that belongs to `base`; -1 otherwise.
+long TempOwner(const std::string& name, const std::string& base) {
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() < 19 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (name.rfind("." + base, 0) == 0) {
+    size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos) return -1;
+    std::string_view rest = std::string_view(name).substr(mark + std::strlen(kTempMark));
+    size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) return -1;
+    return std::stol(std::string(rest.substr(0, dot)));
+  }
+  const std::string oldLink = ".link.";
+  if (name.rfind(base, 0) == 0) {
+    size_t mark = name.rfind(oldLink);
+    if (mark == std::string::npos) return -1;
+    std::string_view pid = std::string_view(name).substr(mark + oldLink.size());
+    return digits(pid) ? std::stol(std::string(pid)) : -1;
+  }
+  return -1;
 }
 }  // namespace
 
-std::string MakeFolders(const std::string& path, unsigned mode) {
+std::string MakeFolders(FileSystem& fs, const std::string& path, unsigned mode) {
   if (path.empty()) return "empty folder name";
   std::string cur;
   size_t pos = 0;
@@ -136,12 +187,90 @@ std::string MakeFolders(const std::string& path, unsigned mode) {
     cur = path.substr(0, slash);
     pos = slash + 1;
     if (cur.empty()) continue;
-    if (::mkdir(cur.c_str(), mode) != 0 && errno != EEXIST) return cur + ": " + Reason(errno);
+    if (fs.Mkdir(cur, mode) != 0 && errno != EEXIST) return cur + ": " + Reason(errno);
   }
   struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return path + ": " + Reason(errno);
+  if (fs.Stat(path, &st) != 0) return path + ": " + Reason(errno);
   if (!S_ISDIR(st.st_mode)) return path + ": not a folder";
   return {};
+}
+
+std::string MakeFolders(const std::string& path, unsigned mode) { return MakeFolders(SystemFileSystem(), path, mode); }
+
+int OpenPrivateFile(FileSystem& fs, const std::string& path, bool append, std::string* error) {
+  // Non-blocking for the open alone: a pipe planted here must not hang the game.
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
+  int fd = fs.Open(path, flags, 0600);
+  if (fd < 0) {
+    // ELOOP: the name is a link; ENXIO: a pipe nobody reads (or a device without its hardware).
+    const int err = errno;
+    if (error)
+      *error = path + ": " + (err == ELOOP ? std::string("is a symbolic link")
+                              : err == ENXIO ? std::string("not a regular file")
+                                             : Reason(err));
+    return -1;
+  }
+  struct stat st{};
+  std::string why;
+  if (fs.Fstat(fd, &st) != 0) why = Reason(errno);
+  else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+  else if ((st.st_mode & 077) != 0 && fs.Fchmod(fd, 0600) != 0) why = Reason(errno);
+  else if (fs.ClearFlags(fd, O_NONBLOCK) != 0) why = Reason(errno);
+  if (!why.empty()) {
+    fs.Close(fd);
+    if (error) *error = path + ": " + why;
+    return -1;
+  }
+  return fd;
+}
+
+std::optional<std::string> ReadRegularFile(FileSystem& fs, const std::string& path, size_t maxBytes,
+                                           std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = path + ": " + why;
+    return std::nullopt;
+  };
+  int fd = fs.Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(Reason(errno));
+  struct stat st{};
+  std::string why;
+  if (fs.Fstat(fd, &st) != 0) why = Reason(errno);
+  else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+  if (!why.empty()) {
+    fs.Close(fd);
+    return fail(why);
+  }
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    fs.Close(fd);
+    return fail(tooLarge);
+  }
+  std::string out;
+  char buf[1 << 16];
+  for (;;) {
+    // The size can change under us; never more than one byte past the limit.
+    const size_t want = std::min(sizeof buf, maxBytes - out.size() + 1);
+    ssize_t n = fs.Read(fd, buf, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      fs.Close(fd);
+      return fail(Reason(err));
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+    if (out.size() > maxBytes) {
+      fs.Close(fd);
+      return fail(tooLarge);
+    }
+  }
+  fs.Close(fd);
+  return out;
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error) {
+  return ReadRegularFile(SystemFileSystem(), path, maxBytes, error);
 }
 
 StorageFolders ResolveStorageFolders(const FileStorageOptions& options) {
@@ -164,9 +293,11 @@ StorageFolders ResolveStorageFolders(const FileStorageOptions& options) {
 }
 
 FileStorage::FileStorage(FileStorageOptions options)
-    : options_(std::move(options)), folders_(ResolveStorageFolders(options_)) {
-  std::string e = MakeFolders(folders_.data);
-  if (e.empty() && folders_.state != folders_.data) e = MakeFolders(folders_.state);
+    : fs_(options.fileSystem ? *options.fileSystem : SystemFileSystem()),
+      options_(std::move(options)),
+      folders_(ResolveStorageFolders(options_)) {
+  std::string e = MakeFolders(fs_, folders_.data);
+  if (e.empty() && folders_.state != folders_.data) e = MakeFolders(fs_, folders_.state);
   folderError_ = e;
 }
 
@@ -177,31 +308,11 @@ std::string FileStorage::Resolve(const std::string& path) const {
 
 bool FileStorage::Exists(const std::string& path) const {
   struct stat st{};
-  return ::stat(Resolve(path).c_str(), &st) == 0;
+  return fs_.Lstat(Resolve(path), &st) == 0;
 }
 
-std::optional<std::string> FileStorage::ReadFile(const std::string& path, std::string* error) const {
-  std::string full = Resolve(path);
-  int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = full + ": " + Reason(errno);
-    return std::nullopt;
-  }
-  std::string out;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (error) *error = full + ": " + Reason(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return out;
+std::optional<std::string> FileStorage::ReadFile(const std::string& path, std::string* error, size_t maxBytes) const {
+  return ReadRegularFile(fs_, Resolve(path), maxBytes, error);
 }
 
 FileResult FileStorage::WriteFileAtomic(const std::string& path, std::string_view data,
@@ -209,70 +320,74 @@ FileResult FileStorage::WriteFileAtomic(const std::string& path, std::string_vie
   const std::string full = Resolve(path);
   const std::string dir = ParentOf(full);
   auto fail = [&](const std::string& what, int err) {
-    return FileResult{false, full + ": " + what + ": " + Reason(err)};
+    return FileResult{false, full + ": " + what + ": " + Reason(err), {}};
   };
-  if (std::string e = MakeFolders(dir); !e.empty()) return {false, full + ": " + e};
+  if (std::string e = MakeFolders(fs_, dir); !e.empty()) return {false, full + ": " + e, {}};
 
-  std::string tmp;
   int err = 0;
-  int fd = CreateTemp(full, &tmp, &err);
-  if (fd < 0) return fail("cannot create temporary file", err);
+  const std::string tmp = WriteTemp(fs_, full, data, &err);
+  if (tmp.empty()) return fail("write failed", err);
 
-  bool ok = WriteAll(fd, data.data(), data.size(), options_.failWritesAfterBytes, &err);
-  if (ok && ::fsync(fd) != 0) err = errno, ok = false;
-  if (::close(fd) != 0 && ok) err = errno, ok = false;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return fail("write failed", err);
+  FileResult result;
+  struct stat st{};
+  if (!backupPath.empty() && fs_.Lstat(full, &st) == 0 && S_ISREG(st.st_mode)) {
+    // The save matters more than its backup: a backup that cannot be made
+    // (its place taken by a folder, say) is reported and the save goes on.
+    const std::string backup = Resolve(backupPath);
+    if (int e = KeepBackup(fs_, full, backup); e != 0)
+      result.warning = "cannot keep the previous file as " + backup + ": " + Reason(e);
   }
 
-  if (!backupPath.empty() && Exists(full)) {
-    std::string backup = Resolve(backupPath);
-    // A hard link costs nothing; across file systems (or where links are
-    // refused) fall back to a copy. Either way the backup is replaced whole.
-    std::string linkTmp = backup + ".link." + std::to_string(getpid());
-    ::unlink(linkTmp.c_str());
-    bool backed = false;
-    if (::link(full.c_str(), linkTmp.c_str()) == 0) {
-      backed = ::rename(linkTmp.c_str(), backup.c_str()) == 0;
-      if (!backed) err = errno, ::unlink(linkTmp.c_str());
-    }
-    if (!backed) backed = CopyFile(full, backup, &err);
-    if (!backed) {
-      ::unlink(tmp.c_str());
-      return fail("cannot keep the previous file as " + backup, err);
-    }
-  }
-
-  if (::rename(tmp.c_str(), full.c_str()) != 0) {
+  if (fs_.Rename(tmp, full) != 0) {
     err = errno;
-    ::unlink(tmp.c_str());
+    fs_.Unlink(tmp);
     return fail("cannot replace the file", err);
   }
-  SyncFolder(dir);
+  if (int e = SyncFolder(fs_, dir); e != 0) {
+    // Renamed, but the folder's entry may not have reached the disk yet.
+    std::string w = "the folder " + dir + " could not be synced: " + Reason(e);
+    result.warning = result.warning.empty() ? w : result.warning + "; " + w;
+  }
   if (options_.afterWrite) options_.afterWrite();
-  return {};
+  return result;
 }
 
 FileResult FileStorage::AppendLine(const std::string& path, std::string_view line) {
   const std::string full = Resolve(path);
-  if (std::string e = MakeFolders(ParentOf(full)); !e.empty()) return {false, full + ": " + e};
-  int fd = ::open(full.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return {false, full + ": " + Reason(errno)};
+  if (std::string e = MakeFolders(fs_, ParentOf(full)); !e.empty()) return {false, full + ": " + e, {}};
+  std::string error;
+  int fd = OpenPrivateFile(fs_, full, /*append=*/true, &error);
+  if (fd < 0) return {false, error, {}};
   std::string buf(line);
   buf.push_back('\n');
   int err = 0;
-  bool ok = WriteAll(fd, buf.data(), buf.size(), std::numeric_limits<size_t>::max(), &err);
-  ::close(fd);
-  if (!ok) return {false, full + ": " + Reason(err)};
+  bool ok = WriteAll(fs_, fd, buf.data(), buf.size(), &err);
+  fs_.Close(fd);
+  if (!ok) return {false, full + ": " + Reason(err), {}};
   return {};
 }
 
 FileResult FileStorage::Rename(const std::string& from, const std::string& to) {
   std::string a = Resolve(from), b = Resolve(to);
-  if (::rename(a.c_str(), b.c_str()) != 0) return {false, a + " -> " + b + ": " + Reason(errno)};
+  if (fs_.Rename(a, b) != 0) return {false, a + " -> " + b + ": " + Reason(errno), {}};
   if (options_.afterWrite) options_.afterWrite();
   return {};
+}
+
+std::vector<std::string> FileStorage::RemoveStaleTemporaries(const std::string& path) {
+  const std::string full = Resolve(path);
+  const std::string dir = ParentOf(full), base = BaseName(full);
+  std::vector<std::string> names, removed;
+  if (fs_.List(dir, &names) != 0) return removed;
+  std::sort(names.begin(), names.end());
+  const long self = fs_.ProcessId();
+  for (const std::string& name : names) {
+    const long owner = TempOwner(name, base);
+    // Our own are leftovers too: nothing of ours is being written while we look.
+    if (owner < 0 || (owner != self && fs_.ProcessAlive(owner))) continue;
+    if (fs_.Unlink(dir + "/" + name) == 0) removed.push_back(name);
+  }
+  return removed;
 }
 
 }  // namespace pc

@@ -3,12 +3,13 @@
 // crash-safe whole-file writes.
 #include <cstddef>
 #include <functional>
-#include <limits>
 #include <string>
 
 #include "platform/storage.h"
 
 namespace pc {
+
+class FileSystem;
 
 struct FileStorageOptions {
   /// --data-dir: holds the save and, beside it, the log and analytics sinks.
@@ -16,9 +17,9 @@ struct FileStorageOptions {
   std::string dataDir{};
   /// Environment lookup (tests pass their own); nullptr reads the process environment.
   std::function<const char*(const char*)> getenv{};
-  /// Test hook: a write fails as a full disk would once this many bytes of a
-  /// file have gone out. The default never triggers.
-  size_t failWritesAfterBytes = std::numeric_limits<size_t>::max();
+  /// The calls every operation goes through; nullptr is the operating
+  /// system's. Tests pass one that fails or records; it must outlive the storage.
+  FileSystem* fileSystem = nullptr;
   /// Called after each whole-file write or rename that succeeded: the browser
   /// build stores the folder in IndexedDB then. Appended lines do not call it.
   std::function<void()> afterWrite{};
@@ -45,21 +46,22 @@ class FileStorage final : public Storage {
   const std::string& FolderError() const { return folderError_; }
 
   bool Exists(const std::string& path) const override;
-  std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr) const override;
-  /// Temp file in the same folder (created 0600, never reusing an existing
-  /// name), written, flushed and synced; the previous file hard-linked (or
-  /// copied) to `backupPath` when given; renamed over `path`; the folder
-  /// synced. Any failure removes the temp file and leaves `path` as it was.
+  std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr,
+                                      size_t maxBytes = kDefaultMaxFileBytes) const override;
+  /// Temp file ".NAME.tmp.PID.N" in the same folder (created 0600, never
+  /// reusing an existing name), written, flushed and synced; the previous file
+  /// hard-linked (or copied) to `backupPath` when given; renamed over `path`;
+  /// the folder synced. A failure before the rename removes the temp file and
+  /// leaves `path` as it was; a backup that fails only warns.
   FileResult WriteFileAtomic(const std::string& path, std::string_view data,
                              const std::string& backupPath = {}) override;
   FileResult AppendLine(const std::string& path, std::string_view line) override;
   FileResult Rename(const std::string& from, const std::string& to) override;
-
-  /// Changes the test hook (see FileStorageOptions).
-  void SetFailWritesAfterBytes(size_t bytes) { options_.failWritesAfterBytes = bytes; }
+  std::vector<std::string> RemoveStaleTemporaries(const std::string& path) override;
 
  private:
   std::string Resolve(const std::string& path) const;
+  FileSystem& fs_;
   FileStorageOptions options_;
   StorageFolders folders_;
   std::string folderError_;
@@ -68,5 +70,21 @@ class FileStorage final : public Storage {
 /// Creates `path` and its missing parents with `mode`. Empty string on
 /// success, else a one-line reason.
 std::string MakeFolders(const std::string& path, unsigned mode = 0700);
+std::string MakeFolders(FileSystem& fs, const std::string& path, unsigned mode = 0700);
+
+/// Opens a private file for writing: created 0600 (an older file is made
+/// 0600 too), never through a symbolic link, never a pipe or a device, which
+/// are refused without waiting. `append` adds to it, else it starts empty. A
+/// descriptor, or -1 with a one-line reason in `error`.
+int OpenPrivateFile(FileSystem& fs, const std::string& path, bool append, std::string* error);
+
+/// Reads the regular file at `path` whole, refusing anything else (a pipe, a
+/// device, a folder) without waiting on it, and anything larger than
+/// `maxBytes`, of which never more than maxBytes + 1 bytes are read. nullopt
+/// with a one-line reason ("PATH: not a regular file") otherwise.
+std::optional<std::string> ReadRegularFile(FileSystem& fs, const std::string& path, size_t maxBytes,
+                                           std::string* error);
+/// The same through the operating system.
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error);
 
 }  // namespace pc

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "engine/core/file_storage.h"
+#include "platform/log.h"
 #include "platform/storage.h"
 
 namespace pc {
@@ -63,7 +63,8 @@ std::optional<Json> ParseJsonLimited(std::string_view text, const JsonLimits& li
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> the useful part.
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    return fail("malformed JSON: " + what);
+    // The parser quotes what it read last, which can be any bytes at all.
+    return fail("malformed JSON: " + Printable(what));
   }
 }
 
@@ -275,13 +276,12 @@ std::string DataNode::String(std::string_view key, std::string fallback) const {
 
 namespace {
 Json ReadJsonFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path, "", std::string("cannot read: ") + std::strerror(errno));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw DataError(path, "", "cannot read");
+  const JsonLimits limits;
   std::string error;
-  auto json = ParseJsonLimited(ss.str(), {}, &error);
+  // A pipe or a device in place of a file is refused at once, never read until memory runs out.
+  std::optional<std::string> text = ReadRegularFile(path, limits.maxBytes, &error);
+  if (!text) throw DataError(path, "", "cannot read: " + error.substr(std::min(error.size(), path.size() + 2)));
+  auto json = ParseJsonLimited(*text, limits, &error);
   if (!json) throw DataError(path, "", error);
   return std::move(*json);
 }

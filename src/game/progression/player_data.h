@@ -12,6 +12,14 @@ namespace game {
 
 class PlayerData {
  public:
+  /// The highest level an upgrade reaches; the upgrade buttons stop there.
+  static constexpr int32_t kMaxUpgradeLevel = 999;
+  /// What the game can reach for a number field, both ends included.
+  template <class T>
+  struct Range {
+    T min, max;
+  };
+
   // --- Progress ---
   int32_t StageId() const { return stageId; }
   void SetStageId(int32_t v) { stageId = v; }
@@ -86,13 +94,18 @@ class PlayerData {
   /// The save file's text: compact JSON, UTF-8, keys in declared order.
   std::string ToJson() const;
   /// Reads the keys it knows from `object`; unknown keys are ignored. A key
-  /// whose value has the wrong type keeps its construction value and is named
-  /// in `problems` ("coins: expected an integer"). A missing key also keeps it.
+  /// whose value has the wrong type keeps its construction value, and a number
+  /// outside what the game can reach (a negative level, a level past
+  /// kMaxUpgradeLevel, a gift past 100 %) is brought to the nearest value it
+  /// can; each is named in `problems` ("coins: expected a whole number, found
+  /// a string"). A missing key keeps its construction value quietly.
   static PlayerData FromJson(const pc::Json& object, std::vector<std::string>* problems = nullptr);
 
   bool operator==(const PlayerData&) const = default;
 
  private:
+  /// visit("key", field) for a bool, visit("key", field, Range) for a number,
+  /// for every field in declared order.
   template <class Record, class Visit>
   static void ForEachField(Record& r, Visit&& visit);
 

@@ -34,15 +34,22 @@ bool SaveFile::Write(const PlayerData& record) {
     return pc::TraceFields{{"path", path_}, {"ok", r.ok}, {"record", nlohmann::json::parse(text)}};
   });
   if (!r) {
-    pc::LogWarning("save failed, keeping the previous " + std::string(kFileName) + ": " + r.error);
+    // A full disk or a read-only folder fails every save the same way: once is news.
+    if (r.error != lastError_)
+      pc::LogWarning("save failed, keeping the previous " + std::string(kFileName) + ": " + r.error);
+    lastError_ = r.error;
     return false;
   }
+  if (!lastError_.empty()) pc::Log("saving works again: " + path_);
+  lastError_.clear();
+  if (!r.warning.empty() && r.warning != lastWarning_) pc::LogWarning("saved, but " + r.warning);
+  lastWarning_ = r.warning;
   return true;
 }
 
-std::optional<PlayerData> SaveFile::TryRead(const std::string& path, std::string* why) const {
+std::optional<PlayerData> SaveFile::TryRead(const std::string& path, std::string* why, std::string* keptCopy) {
   std::string error;
-  auto text = storage_.ReadFile(path, &error);
+  auto text = storage_.ReadFile(path, &error, kSaveLimits.maxBytes);
   if (!text) {
     *why = error.empty() ? "cannot be read" : error;
     return std::nullopt;
@@ -58,15 +65,33 @@ std::optional<PlayerData> SaveFile::TryRead(const std::string& path, std::string
   }
   std::vector<std::string> problems;
   PlayerData d = PlayerData::FromJson(*json, &problems);
-  for (const auto& p : problems) pc::LogWarning(path + ": " + p + "; using the default");
+  for (const auto& p : problems)
+    pc::LogWarning(path + ": " + p + (p.find("; using") == std::string::npos ? "; using the default" : ""));
+  if (!problems.empty()) {
+    // Two saves from now the file and its backup hold the repaired record
+    // only: keep the bytes as they were.
+    const std::string copy = FreeName("partly-read");
+    pc::FileResult r = storage_.WriteFileAtomic(copy, *text);
+    if (r) {
+      *keptCopy = copy;
+      pc::LogWarning("kept a copy of " + path + " as it was: " + copy);
+    } else {
+      pc::LogWarning("could not keep a copy of " + path + ": " + r.error);
+    }
+  }
   return d;
 }
 
-std::string SaveFile::KeepAside() {
-  std::string base = path_ + ".unreadable-" + FileTimeStamp(clock_.NowSeconds());
+std::string SaveFile::FreeName(const std::string& what) const {
+  std::string base = path_ + "." + what + "-" + FileTimeStamp(clock_.NowSeconds());
   std::string target = base;
   // Two bad starts within one second must not overwrite the first one kept.
   for (int n = 1; storage_.Exists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+  return target;
+}
+
+std::string SaveFile::KeepAside() {
+  const std::string target = FreeName("unreadable");
   pc::FileResult r = storage_.Rename(path_, target);
   if (!r) {
     pc::LogWarning("could not move the unreadable save aside: " + r.error);
@@ -78,6 +103,9 @@ std::string SaveFile::KeepAside() {
 SaveFile::LoadResult SaveFile::Read() {
   LoadResult result;
   result.record.SetTutorial(true);
+  // A save killed half way leaves its temporary file; the save itself is whole.
+  for (const std::string& name : storage_.RemoveStaleTemporaries(path_))
+    pc::Log("removed " + name + ", left by an interrupted save");
   if (!storage_.Exists(path_)) {
     // A write never leaves the save missing (the backup is a link or a copy,
     // the new file is renamed over the old): no save is a player who starts
@@ -86,7 +114,7 @@ SaveFile::LoadResult SaveFile::Read() {
     return result;
   }
   std::string why;
-  if (auto d = TryRead(path_, &why)) {
+  if (auto d = TryRead(path_, &why, &result.keptCopy)) {
     result.record = *d;
     result.source = Source::File;
     return result;
@@ -97,7 +125,7 @@ SaveFile::LoadResult SaveFile::Read() {
   // The save is there but unreadable: the backup is the last good copy.
   if (storage_.Exists(BackupPath())) {
     std::string backupWhy;
-    if (auto d = TryRead(BackupPath(), &backupWhy)) {
+    if (auto d = TryRead(BackupPath(), &backupWhy, &result.keptCopy)) {
       pc::LogWarning("loaded the backup " + BackupPath());
       result.record = *d;
       result.source = Source::Backup;

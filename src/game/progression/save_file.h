@@ -10,7 +10,11 @@
 // palmclash.dat.unreadable-<UTC stamp> (never deleted) and the backup is tried;
 // only when that fails too does the player start a fresh record. No save at
 // all is a fresh record, backup or not: a player who deleted the save wants a
-// new game.
+// new game. A file that loads but had values the game could not use (a key
+// of the wrong type, a level out of reach) is copied as it was to
+// palmclash.dat.partly-read-<UTC stamp> first, so the dropped values still
+// exist somewhere once the next saves have replaced the file and its backup.
+// Temporary files of interrupted saves are removed before anything is read.
 #include <string>
 #include <vector>
 
@@ -32,6 +36,8 @@ class SaveFile {
     Source source = Source::Fresh;
     /// Path the unreadable file was moved to; empty when nothing was moved.
     std::string keptAside;
+    /// Path of the copy of a partly read file; empty when none was needed.
+    std::string keptCopy;
   };
 
   /// `path` is the save file (data folder + "/palmclash.dat"). The storage and
@@ -42,7 +48,8 @@ class SaveFile {
   std::string BackupPath() const { return path_ + ".bak"; }
 
   /// Writes the whole record. Emits the "save" trace event with the record as
-  /// written. False (and one log line) when the file system refused.
+  /// written. False when the file system refused; a failure is logged once
+  /// until saving works again (which is logged too).
   bool Write(const PlayerData& record);
 
   /// Reads the record, recovering as described above; logs which source won.
@@ -54,8 +61,14 @@ class SaveFile {
   const pc::UtcClock& clock_;
   std::string path_;
 
-  /// The parsed record, or nullopt with a reason.
-  std::optional<PlayerData> TryRead(const std::string& path, std::string* why) const;
+  std::string lastError_;    ///< the failure logged last; empty while saves go through
+  std::string lastWarning_;
+
+  /// The parsed record (a copy of the file kept when values were dropped), or
+  /// nullopt with a reason.
+  std::optional<PlayerData> TryRead(const std::string& path, std::string* why, std::string* keptCopy);
+  /// A name beside the save that nothing has yet: PATH.<what>-<stamp>[-n].
+  std::string FreeName(const std::string& what) const;
   std::string KeepAside();
 };
 

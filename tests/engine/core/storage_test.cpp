@@ -11,6 +11,9 @@
 #include <string>
 
 #include "engine/core/file_storage.h"
+#include "engine/core/file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/memory_file_system.h"
 
 using namespace pc;
 
@@ -96,19 +99,37 @@ TEST(FileStorage, CreatesPrivateFoldersAndFiles) {
 
 TEST(FileStorage, AFailedWriteLeavesTheOldFileAndNoTempBehind) {
   TempDir tmp;
-  FileStorage s({.dataDir = tmp.path});
+  testing_support::FaultyFileSystem faults(SystemFileSystem());
+  FileStorage s({.dataDir = tmp.path, .fileSystem = &faults});
   ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "old record"));
-  s.SetFailWritesAfterBytes(3);  // the disk fills up part way
+  // The disk fills up at the first write of the temporary file (call 3:
+  // mkdir of the folder, the temporary's open, its write).
+  faults.Arm(3, testing_support::FaultyFileSystem::Fault::NoSpace, testing_support::FaultyFileSystem::Span::Once);
   FileResult r = s.WriteFileAtomic("palmclash.dat", "a much longer new record");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("No space left"), std::string::npos) << r.error;
   EXPECT_EQ(s.ReadFile("palmclash.dat"), "old record");
   EXPECT_EQ(tmp.Names(), (std::vector<std::string>{"palmclash.dat"}));
 
-  s.SetFailWritesAfterBytes(std::numeric_limits<size_t>::max());
+  faults.Disarm();
   ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "new record", "palmclash.dat.bak"));
   EXPECT_EQ(s.ReadFile("palmclash.dat"), "new record");
   EXPECT_EQ(s.ReadFile("palmclash.dat.bak"), "old record");
+}
+
+TEST(FileStorage, ABackupThatCannotBeMadeDoesNotStopTheWrite) {
+  TempDir tmp;
+  FileStorage s({.dataDir = tmp.path});
+  ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "old"));
+  ASSERT_EQ(mkdir((tmp.path + "/palmclash.dat.bak").c_str(), 0700), 0);
+  tmp.Write("palmclash.dat.bak/inside", "keeps the folder from being replaced");
+  for (const char* record : {"new", "newer"}) {
+    FileResult r = s.WriteFileAtomic("palmclash.dat", record, "palmclash.dat.bak");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_NE(r.warning.find("cannot keep the previous file"), std::string::npos) << r.warning;
+    EXPECT_EQ(s.ReadFile("palmclash.dat"), record);
+  }
+  EXPECT_EQ(tmp.Names(), (std::vector<std::string>{"palmclash.dat", "palmclash.dat.bak"}));
 }
 
 TEST(FileStorage, ReadOnlyFolderFailsWithAReason) {
@@ -131,7 +152,6 @@ TEST(FileStorage, ReadOnlyFolderFailsWithAReason) {
       {"read-only folder", "palmclash.dat", "Permission denied", "palmclash.dat.bak", true},
       {"folder is a file", "blocker/palmclash.dat", "not a folder"},
       {"save is a folder", "taken", "cannot replace the file"},
-      {"backup is a folder", "palmclash.dat", "cannot keep the previous file", "taken"},
   };
   const bool root = geteuid() == 0;
   for (const Row& r : rows) {
@@ -146,6 +166,78 @@ TEST(FileStorage, ReadOnlyFolderFailsWithAReason) {
     // Nothing half-written is left behind.
     EXPECT_EQ(tmp.Names(), (std::vector<std::string>{"blocker", "palmclash.dat", "taken"}));
   }
+}
+
+TEST(FileStorage, ReadsOnlyRegularFilesAndNeverPastTheLimit) {
+  TempDir tmp;
+  FileStorage s({.dataDir = tmp.path});
+  tmp.Write("ten", "0123456789");
+  ASSERT_EQ(mkfifo((tmp.path + "/pipe").c_str(), 0600), 0);  // nobody writes: a read would wait forever
+  ASSERT_EQ(mkdir((tmp.path + "/folder").c_str(), 0700), 0);
+  const struct {
+    std::string path;
+    size_t limit;
+    const char* reason;  // null: read whole
+  } rows[] = {
+      {"ten", 10, nullptr},
+      {"ten", 9, "larger than 9 bytes"},
+      {"pipe", 100, "not a regular file"},
+      {"/dev/zero", 100, "not a regular file"},
+      {"folder", 100, "not a regular file"},
+      {"missing", 100, "No such file"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.path);
+    std::string err;
+    auto text = s.ReadFile(r.path, &err, r.limit);
+    if (!r.reason) {
+      EXPECT_EQ(text, "0123456789");
+      continue;
+    }
+    EXPECT_FALSE(text);
+    EXPECT_NE(err.find(r.reason), std::string::npos) << err;
+  }
+}
+
+TEST(FileStorage, AppendsOnlyToItsOwnPrivateFiles) {
+  TempDir tmp;
+  FileStorage s({.dataDir = tmp.path});
+  tmp.Write("victim", "someone else's file");
+  ASSERT_EQ(symlink((tmp.path + "/victim").c_str(), (tmp.path + "/linked.jsonl").c_str()), 0);
+  ASSERT_EQ(mkfifo((tmp.path + "/pipe.jsonl").c_str(), 0600), 0);
+  tmp.Write("open.jsonl", "{}\n");
+  chmod((tmp.path + "/open.jsonl").c_str(), 0644);
+
+  FileResult r = s.AppendLine("linked.jsonl", "{\"a\":1}");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("symbolic link"), std::string::npos) << r.error;
+  EXPECT_EQ(s.ReadFile("victim"), "someone else's file");
+  r = s.AppendLine("pipe.jsonl", "{\"a\":1}");  // refused at once, not waited on
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
+  ASSERT_TRUE(s.AppendLine("open.jsonl", "{\"a\":1}"));
+  EXPECT_EQ(Mode(tmp.path + "/open.jsonl"), 0600u);
+  EXPECT_EQ(s.ReadFile("open.jsonl"), "{}\n{\"a\":1}\n");
+}
+
+TEST(FileStorage, RemovesOnlyTheTemporariesOfWritersThatAreGone) {
+  testing_support::MemoryFileSystem fs({"/d"}, {{"/d/palmclash.dat", "{}"},
+                                                {"/d/.palmclash.dat.tmp.100.1", "dead writer"},
+                                                {"/d/.palmclash.dat.tmp.4242.7", "ours, from before"},
+                                                {"/d/.palmclash.dat.bak.tmp.100.2", "dead writer's backup link"},
+                                                {"/d/palmclash.dat.bak.link.100", "an older build's link"},
+                                                {"/d/.palmclash.dat.tmp.200.1", "a writer still running"},
+                                                {"/d/.palmclash.dat.tmp.x.1", "not one of ours"},
+                                                {"/d/.other.tmp.100.1", "another file's"}});
+  fs.running = {200};
+  FileStorage s({.dataDir = "/d", .fileSystem = &fs});
+  EXPECT_EQ(s.RemoveStaleTemporaries("palmclash.dat"),
+            (std::vector<std::string>{".palmclash.dat.bak.tmp.100.2", ".palmclash.dat.tmp.100.1",
+                                      ".palmclash.dat.tmp.4242.7", "palmclash.dat.bak.link.100"}));
+  std::vector<std::string> left;
+  for (const auto& [path, data] : fs.Contents()) left.push_back(path);
+  EXPECT_EQ(left, (std::vector<std::string>{"/d/.other.tmp.100.1", "/d/.palmclash.dat.tmp.200.1",
+                                            "/d/.palmclash.dat.tmp.x.1", "/d/palmclash.dat"}));
 }
 
 TEST(ParseJsonLimited, ChecksSizeAndDepthBeforeParsing) {

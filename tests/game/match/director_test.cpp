@@ -181,14 +181,14 @@ TEST_F(Director, SaveStoresTheLevelBeingPlayedAndTracesTheRecord) {
 
 TEST_F(Director, SavedLevelOutsideTheTableStartsTheStageAgain) {
   PlayerData saved;
-  saved.SetStageId(-4);  // wraps like any other number: stage 6 of 10
+  saved.SetStageId(16);  // wraps: stage 6 of 10
   saved.SetLevelId(5);
   WriteSave(saved);
   Boot();
   EXPECT_EQ(levels().currentStage()->id, 6);
   ASSERT_NE(levels().currentLevel(), nullptr);
   EXPECT_EQ(levels().currentLevel()->id, 0);
-  EXPECT_EQ(GameManager::PlayerData().StageId(), -4);
+  EXPECT_EQ(GameManager::PlayerData().StageId(), 16);
 }
 
 TEST_F(Director, CorruptSaveStartsFreshAndIsKeptAside) {

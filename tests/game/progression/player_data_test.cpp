@@ -70,12 +70,12 @@ TEST(PlayerData, MissingExtraAndMistypedKeys) {
   EXPECT_EQ(d.LevelId(), 1);          // a whole number spelled as a real still reads
   EXPECT_TRUE(d.Haptic());            // wrong type: construction value
   EXPECT_EQ(d.PowerLevel(), 0);       // not whole
-  EXPECT_EQ(d.BestHitDistance(), 0);  // beyond 32 bits
+  EXPECT_EQ(d.BestHitDistance(), 2147483647);  // beyond 32 bits: as far as it goes
   EXPECT_TRUE(d.PlayerConsent());     // missing: construction value
   EXPECT_FALSE(d.Tutorial());
-  EXPECT_EQ(problems, (std::vector<std::string>{"powerLevel: expected a whole number",
-                                                "haptic: expected true or false",
-                                                "bestHitDistance: expected a whole number"}));
+  EXPECT_EQ(problems, (std::vector<std::string>{"powerLevel: expected a whole number, found 2.5",
+                                                "haptic: expected true or false, found a string",
+                                                "bestHitDistance: 9999999999 is outside 0..2147483647; using 2147483647"}));
   // The unknown key is gone at the next save.
   EXPECT_EQ(d.ToJson().find("fromAnotherBuild"), std::string::npos);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "engine/core/file_storage.h"
 #include "game/file_text.h"
 #include "game/progression/save_file.h"
+#include "engine/core/file_system.h"
 #include "platform/log.h"
+#include "support/faulty_file_system.h"
 
 namespace game {
 namespace {
@@ -84,47 +87,51 @@ TEST_F(SaveFileTest, WritesCompactTextAndKeepsThePreviousAsBackup) {
   EXPECT_EQ(r.record, Record(20, 8));
 }
 
-TEST_F(SaveFileTest, InterruptedSavesLeaveThePreviousRecordLoadable) {
-  const struct {
-    const char* what;
-    size_t failAfterBytes;  // where the file system gives up
-    bool killedBeforeRename;
-    bool backupBlocked;     // the backup's place is taken by something that cannot be replaced
-  } cases[] = {
-      {"write fails half way", 40, false, false},
-      {"disk full from the first byte", 0, false, false},
-      {"process killed between write and rename", SIZE_MAX, true, false},
-      {"previous file cannot be kept as the backup", SIZE_MAX, false, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    storage->SetFailWritesAfterBytes(SIZE_MAX);
-    ASSERT_TRUE(save->Write(Record(100, 3)));
+TEST_F(SaveFileTest, AKilledSaveLeavesTheRecordLoadableAndItsTemporaryIsRemovedAtStart) {
+  ASSERT_TRUE(save->Write(Record(100, 3)));
+  // What a kill between the write and the rename leaves: a whole temporary
+  // file beside the untouched save, named for a process that is gone.
+  Spit(dir / ".palmclash.dat.tmp.2147483646.1", Record(999, 4).ToJson());
+  Spit(dir / ".palmclash.dat.bak.tmp.2147483646.2", Record(99, 3).ToJson());
+  SaveFile::LoadResult r = save->Read();
+  EXPECT_EQ(r.record, Record(100, 3));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"palmclash.dat"});
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("left by an interrupted save") != std::string::npos; }),
+            2);
+}
 
-    log.clear();
-    if (c.backupBlocked) {
-      fs::remove(Backup());
-      fs::create_directories(Backup() / "in_the_way");
-    }
-    if (c.killedBeforeRename) {
-      // What such a death leaves: a whole temporary file beside the untouched save.
-      Spit(dir / "palmclash.dat.tmp.4242", Record(999, 4).ToJson());
-    } else {
-      storage->SetFailWritesAfterBytes(c.failAfterBytes);
-      EXPECT_FALSE(save->Write(Record(999, 4)));
-      ASSERT_EQ(log.size(), 1u);
-      EXPECT_NE(log[0].find("save failed"), std::string::npos) << log[0];
-    }
-    EXPECT_EQ(save->Read().record, Record(100, 3));
-
-    // The next save, with the disk healthy again, goes through.
-    storage->SetFailWritesAfterBytes(SIZE_MAX);
-    if (c.backupBlocked) fs::remove_all(Backup());
-    ASSERT_TRUE(save->Write(Record(200, 5)));
-    EXPECT_EQ(save->Read().record, Record(200, 5));
+TEST_F(SaveFileTest, ABackupThatCannotBeReplacedDoesNotBlockLaterSaves) {
+  ASSERT_TRUE(save->Write(Record(100, 3)));
+  fs::create_directories(Backup() / "in_the_way");
+  log.clear();
+  for (int coins : {200, 300, 400}) {
+    ASSERT_TRUE(save->Write(Record(coins, 5)));
+    EXPECT_EQ(save->Read().record, Record(coins, 5));
   }
+  // Said once, not at every save.
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("cannot keep the previous file") != std::string::npos; }),
+            1);
+}
+
+TEST_F(SaveFileTest, AFailingDiskIsLoggedOnceUntilSavesWorkAgain) {
+  testing_support::FaultyFileSystem faults(pc::SystemFileSystem());
+  pc::FileStorage faulty({.dataDir = dir.string(), .fileSystem = &faults});
+  SaveFile s(faulty, clock, Main().string());
+  ASSERT_TRUE(s.Write(Record(1, 1)));
+  log.clear();
+  faults.Arm(1, testing_support::FaultyFileSystem::Fault::NoSpace, testing_support::FaultyFileSystem::Span::EveryTimeAfter);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.Write(Record(2, 2)));
+  faults.Disarm();
+  EXPECT_TRUE(s.Write(Record(3, 3)));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find("save failed, keeping the previous palmclash.dat"), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("No space left"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("saving works again"), std::string::npos) << log[1];
+  EXPECT_EQ(s.Read().record, Record(3, 3));
 }
 
 TEST_F(SaveFileTest, CorruptFileIsKeptAsideAndTheBackupLoads) {
@@ -185,18 +192,64 @@ TEST_F(SaveFileTest, TwoBadStartsInOneSecondKeepBothFiles) {
   EXPECT_EQ(Slurp(dir / aside[1]), "second");
 }
 
-TEST_F(SaveFileTest, OneMistypedKeyCostsOnlyThatKey) {
-  Spit(Main(), R"({"stageId":7,"coins":"lots","haptic":false,"unknownKey":1})");
+TEST_F(SaveFileTest, ValuesItCannotUseCostOnlyThemselvesAndTheFileIsKeptAsItWas) {
+  const struct {
+    const char* what;
+    const char* text;
+    std::vector<std::string> named;  // keys the log names
+    PlayerData expected;
+  } cases[] = {
+      {"one mistyped key", R"({"stageId":7,"coins":"lots","haptic":false,"unknownKey":1})", {"coins"},
+       [] {
+         PlayerData d = Record(0, 7);
+         d.SetHaptic(false);
+         return d;
+       }()},
+      {"a number where the game cannot go",
+       R"({"stageId":-2147483648,"powerLevel":-4,"healthLevel":99999,"giftUnlockedPercent":250,"coins":9e99})",
+       {"stageId", "powerLevel", "healthLevel", "giftUnlockedPercent", "coins"},
+       [] {
+         PlayerData d = Record(std::numeric_limits<int32_t>::max(), 0);
+         d.SetHealthLevel(PlayerData::kMaxUpgradeLevel);
+         d.SetGiftUnlockedPercent(100);
+         return d;
+       }()},
+      {"a fraction where a count belongs", R"({"stageId":2.5,"coins":4.0})", {"stageId"}, Record(4, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Spit(Main(), c.text);
+    log.clear();
+    SaveFile::LoadResult r = save->Read();
+    EXPECT_EQ(r.source, SaveFile::Source::File);
+    EXPECT_EQ(r.record, c.expected);
+    EXPECT_FALSE(r.record.Tutorial());  // a record that loads is not a first launch
+    for (const std::string& key : c.named)
+      EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(": " + key + ": ") != std::string::npos; }))
+          << key;
+    // The bytes as they were stay beside the save, whatever the next saves write.
+    EXPECT_EQ(r.keptCopy, (dir / "palmclash.dat.partly-read-20251223T022635Z").string());
+    ASSERT_TRUE(save->Write(r.record));
+    ASSERT_TRUE(save->Write(r.record));
+    EXPECT_EQ(Slurp(r.keptCopy), c.text);
+    EXPECT_TRUE(AsideFiles().empty());
+  }
+  // A file that loads whole needs no copy.
+  ASSERT_TRUE(save->Write(Record(5, 5)));
+  EXPECT_TRUE(save->Read().keptCopy.empty());
+}
+
+TEST_F(SaveFileTest, TheBytesOfABrokenFileAreLoggedEscaped) {
+  // The parser quotes the bytes it stopped at: here half a character and a byte no text has.
+  Spit(Main(), "{\"coins\": \"ok\xc3\xff\"}");
   log.clear();
-  SaveFile::LoadResult r = save->Read();
-  EXPECT_EQ(r.source, SaveFile::Source::File);
-  EXPECT_EQ(r.record.StageId(), 7);
-  EXPECT_EQ(r.record.Coins(), 0);
-  EXPECT_FALSE(r.record.Haptic());
-  EXPECT_FALSE(r.record.Tutorial());  // a record that loads is not a first launch
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("coins"), std::string::npos);
-  EXPECT_TRUE(AsideFiles().empty());
+  save->Read();
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log[0].find("ok\\xc3\\xff"), std::string::npos) << log[0];
+  for (const std::string& line : log)
+    for (unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << line;
 }
 
 TEST_F(SaveFileTest, AMissingSaveStartsFreshEvenWithABackupBesideIt) {
