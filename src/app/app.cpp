@@ -111,9 +111,10 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 
 extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
 
-/// Ctrl+C or a kill ends a headless run the way quitting does: components get
-/// their quit call (the record is saved) and the trace gets its "final" line.
-/// A second signal kills at once. The desktop has SDL's own handler for this.
+/// Ctrl+C or a kill ends a run the way quitting does: components get their
+/// quit call (the record is saved) and the trace gets its "final" line. A
+/// second signal kills at once. A window run takes the same handler in place
+/// of the one SDL may have set: it goes by the same frame loop.
 class StopSignals final : public pc::System {
  public:
   StopSignals() {
@@ -157,12 +158,16 @@ class Run {
   /// kRunsInPage at once: the page's frames drive the run from then on, and
   /// the Run must outlive this call.
   int Execute() {
+    // From the first moment: a signal while the scene loads still ends the run
+    // at its first frame, with the record saved and the trace closed.
+    stopSignals_ = std::make_unique<StopSignals>();
     if (auto stop = ReadInputs()) return *stop;
     if (auto stop = StartPlatform()) return *stop;
     if (auto stop = BuildScene()) return Finish(*stop);
     const bool headless = options_.headless;
-    // The desktop runs until the player quits unless told otherwise.
-    maxSeconds_ = options_.maxSeconds.value_or(headless ? kDefaultMaxSeconds : 0);
+    // The desktop runs until the player quits unless told otherwise, and so
+    // does the bot: it stops at its round ends, or says the game is stuck.
+    maxSeconds_ = options_.maxSeconds.value_or(headless && options_.autoplay == 0 ? kDefaultMaxSeconds : 0);
     if (!headless && InBrowserPage()) {
       pageLoop_ = std::make_unique<FrameLoop>(*world_, runner_.get(), maxSeconds_, /*fixedStep=*/false);
       StartBrowserLoop(*world_, *pageLoop_, [this](LoopResult result) { Finish(StatusOf(result)); });
@@ -270,10 +275,7 @@ std::optional<int> Run::StartPlatform() {
       options_.remoteConfigFile.empty() ? DefaultRemoteConfig(*backends_.storage) : std::move(remote_);
   world_ = std::make_unique<pc::World>(backends_.services);
   AttachBackends(backends_, *world_);
-  if (options_.headless) {
-    stopSignals_ = std::make_unique<StopSignals>();
-    world_->AddSystem(stopSignals_.get());
-  }
+  world_->AddSystem(stopSignals_.get());
   trace_.SetWorld(world_.get());
   const bool scripted = !options_.scriptFile.empty();
   if (scripted) {
@@ -332,12 +334,23 @@ int Run::StatusOf(const LoopResult& result) {
     case LoopEnd::ScriptFailed:
       pc::LogError("palmclash: " + runner_->Failure());
       return kExitScriptTimeout;
+    case LoopEnd::BotFailed:
+      pc::LogError("palmclash: autoplay: " + pc::automation::Bot().failure);
+      return kExitScriptTimeout;
     case LoopEnd::TimeLimit:
       if (runner_ && !runner_->Finished()) {
         const ScriptCommand* cmd = runner_->Current();
         std::ostringstream line;
         line << "palmclash: script timed out after " << maxSeconds << " s of " << (headless ? "simulated" : "real")
              << " time waiting on line " << cmd->line << ": " << cmd->text;
+        pc::LogError(line.str());
+        return kExitScriptTimeout;
+      }
+      if (options_.autoplay > 0) {
+        // The bot quits the moment it has its round ends; a run stopped short is not one.
+        std::ostringstream line;
+        line << "palmclash: autoplay saw " << pc::automation::Bot().roundEnds << " of " << options_.autoplay
+             << " round ends before --max-seconds " << maxSeconds << " ran out";
         pc::LogError(line.str());
         return kExitScriptTimeout;
       }
@@ -358,6 +371,11 @@ int Run::Finish(int status) {
         {"screen", pc::automation::CurrentScreen()}, {"player", pc::automation::CurrentState()}, {"exit", status}};
   });
   trace_.Close();
+  if (!trace_.WriteError().empty()) {
+    // A run whose record of itself is lost has not done what it was asked.
+    PrintError("palmclash: " + trace_.WriteError());
+    if (status == kExitOk) status = kExitBadInput;
+  }
   return status;
 }
 

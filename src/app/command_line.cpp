@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -33,6 +34,33 @@ CLI::Validator WholeNumber() {
       "N");
 }
 
+// A real number in [low, high] (above `low` when `lowOpen`), finite, written
+// as a number and nothing else. CLI11's own checks let "nan" through and quote
+// the whole range of a double when they fail.
+CLI::Validator RealIn(double low, double high, bool lowOpen, const std::string& what) {
+  auto text = [](double v) {
+    if (v == std::trunc(v)) return std::to_string(static_cast<int64_t>(v));
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  };
+  const std::string range = (lowOpen ? "above " : "from ") + text(low) + (lowOpen ? " and at most " : " to ") + text(high);
+  return CLI::Validator(
+      [=](std::string& s) -> std::string {
+        double value = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+        const bool number = !s.empty() && ec == std::errc{} && end == s.data() + s.size() && std::isfinite(value);
+        if (!number || value > high || value < low || (lowOpen && value == low))
+          return "expected " + what + " " + range + ", got " + s;
+        return {};
+      },
+      "S");
+}
+
+/// The longest --max-seconds: about three years of simulated play, far more
+/// than any run needs and well inside what the frame count can hold.
+constexpr double kMaxRunSeconds = 1e8;
+
 // What the demo uses; every other option belongs to the game.
 const std::set<std::string> kDemoOptions = {"--demo", "--headless", "--window-size", "--max-seconds",
                                             "--screenshot-dir", "--verbose"};
@@ -47,6 +75,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   cli.set_version_flag("--version", std::string("palmclash ") + PALMCLASH_VERSION);
   cli.add_flag("--headless", o.headless, "Run without a window: null video and audio, 1/60 s steps, seeded");
   cli.add_option("--data-dir", o.dataDir, "Folder of the save file, log and analytics (default $XDG_DATA_HOME/palmclash)")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string { return s.empty() ? "expected a folder, got an empty name" : ""; }, "DIR"))
       ->option_text("DIR");
   cli.add_option("--assets-dir", o.assetsDir, "Folder holding scene/ and characters/ (default: the game's own)")
       ->check(CLI::ExistingDirectory)
@@ -69,7 +99,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   cli.add_flag("--narrate", o.narrate, "Print the match as it goes on stdout");
   cli.add_flag("--verbose", o.verbose, "Print every log line on stderr (by default only warnings and errors)");
   cli.add_option("--bot-skill", o.botSkill, "How close to the sweet spot the bot stops the meter, 0..1 (default 0.8)")
-      ->check(CLI::Range(0.0f, 1.0f));
+      ->check(RealIn(0, 1, false, "a skill"))
+      ->option_text("S");
   cli.add_option("--bot-policy", o.botPolicy,
                  "Which buttons the bot presses between fights: decline-all, watch-all or random (default decline-all)")
       ->check(CLI::IsMember({"decline-all", "watch-all", "random"}))
@@ -89,8 +120,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         std::istringstream in(v);
         in >> o.windowWidth >> x >> o.windowHeight;
       });
-  cli.add_option("--max-seconds", o.maxSeconds, "Stop after S seconds of simulated time (headless default 600)")
-      ->check(CLI::PositiveNumber)
+  cli.add_option("--max-seconds", o.maxSeconds,
+                 "Stop after S seconds of simulated time (headless default 600; none with --autoplay)")
+      ->check(RealIn(0, kMaxRunSeconds, true, "a number of seconds"))
       ->option_text("S");
   cli.add_option("--screenshot-dir", o.screenshotDir, "Folder for screenshots taken by the script")
       ->check(CLI::ExistingDirectory)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/script_runner.h"
+#include "platform/automation.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
 
@@ -25,7 +26,8 @@ std::optional<LoopEnd> FrameLoop::Frame(float deltaSeconds) {
     if (runner_->Failed()) return End(LoopEnd::ScriptFailed);
   }
   if (world_.QuitRequested()) return End(LoopEnd::Quit);
-  if (fixedStep_ ? result_.frames >= maxFrames_ : maxSeconds_ > 0 && drivenSeconds_ >= maxSeconds_)
+  if (!pc::automation::Bot().failure.empty()) return End(LoopEnd::BotFailed);
+  if (maxSeconds_ > 0 && (fixedStep_ ? result_.frames >= maxFrames_ : drivenSeconds_ >= maxSeconds_))
     return End(LoopEnd::TimeLimit);
   world_.Step(deltaSeconds);
   drivenSeconds_ += deltaSeconds;

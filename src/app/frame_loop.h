@@ -20,6 +20,7 @@ enum class LoopEnd {
   Quit,          ///< the game or the script asked to quit
   ScriptDone,    ///< every command ran
   ScriptFailed,  ///< a command failed (runner->Failure() says why)
+  BotFailed,     ///< the built-in bot gave up (pc::automation::Bot().failure says why)
   TimeLimit,     ///< maxSeconds of simulated (or real) time went by
 };
 
@@ -30,7 +31,8 @@ struct LoopResult {
 
 /// The loop body. The time limit counts frames of 1/60 s when `fixedStep`
 /// (the same on every machine), else the seconds handed to Frame(): a paused
-/// game, whose own clocks stand still, still reaches its limit.
+/// game, whose own clocks stand still, still reaches its limit. A limit of 0
+/// is none.
 class FrameLoop {
  public:
   FrameLoop(pc::World& world, ScriptRunner* runner, double maxSeconds, bool fixedStep);

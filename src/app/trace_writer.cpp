@@ -42,6 +42,8 @@ TraceWriter::~TraceWriter() {
 
 bool TraceWriter::Open(const std::string& path, std::string* error) {
   Close();
+  path_ = path;
+  writeError_.clear();
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
     if (error) *error = path + ": cannot write the trace file (" + std::strerror(errno) + ")";
@@ -74,15 +76,21 @@ void TraceWriter::Write(std::string_view name, const nlohmann::json& fields) {
     }
     std::string line = FormatTraceLine(name, fields, t, rt, frame);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file_);
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) NoteWriteError();
   }
   if (observer_) observer_(name);
   if (listener_) listener_(name, fields);
 }
 
+void TraceWriter::NoteWriteError() {
+  if (writeError_.empty()) writeError_ = path_ + ": cannot write the trace (" + std::strerror(errno) + ")";
+}
+
 void TraceWriter::Close() {
   if (!file_) return;
-  std::fclose(file_);
+  // Buffered lines go out here: a full disk often says so only now.
+  if (std::fflush(file_) != 0 || std::ferror(file_)) NoteWriteError();
+  if (std::fclose(file_) != 0) NoteWriteError();
   file_ = nullptr;
 }
 

@@ -48,9 +48,15 @@ class TraceWriter {
   void Write(std::string_view name, const nlohmann::json& fields);
   /// Flushes and closes the file; later events still reach the observer.
   void Close();
+  /// Why the file could not take every line (a full disk, /dev/full); empty
+  /// while all went out. Final once Close has run.
+  const std::string& WriteError() const { return writeError_; }
 
  private:
+  void NoteWriteError();
   std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string writeError_;
   const pc::World* world_ = nullptr;
   Observer observer_;
   std::function<void(std::string_view, const nlohmann::json&)> listener_;

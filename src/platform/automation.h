@@ -50,6 +50,28 @@ inline const RunOptions& Options() { return detail::Options(); }
 /// Called by the app once the command line is read.
 inline void SetOptions(RunOptions options) { detail::Options() = std::move(options); }
 
+// --- The bot's report ---
+
+/// What the built-in bot (--autoplay) tells the program as it plays.
+struct BotReport {
+  /// Round end screens it has seen.
+  int roundEnds = 0;
+  /// Why it gave up (the game stopped answering, say); empty while it plays
+  /// on. The program ends the run with exit status 3 and this line.
+  std::string failure;
+};
+
+namespace detail {
+inline BotReport& Bot() {
+  static BotReport report;
+  return report;
+}
+}  // namespace detail
+
+/// The bot's report so far; the bot writes it, the program reads it.
+inline const BotReport& Bot() { return detail::Bot(); }
+inline BotReport& MutableBot() { return detail::Bot(); }
+
 // --- Providers ---
 
 /// Name of the screen shown now ("HOME_PANEL"); read by wait_screen and "final".
@@ -159,6 +181,7 @@ inline void ResetAll() {
   detail::Registry() = {};
   detail::Commands().clear();
   detail::Options() = {};
+  detail::Bot() = {};
 }
 
 }  // namespace pc::automation

@@ -74,6 +74,15 @@ TEST(CommandLine, BadInputIsOneLineAndStatusTwo) {
       {{"--autoplay", "1e3"}, "autoplay"},
       {{"--autoplay", "-1"}, "autoplay"},
       {{"--max-seconds", "0"}, "max-seconds"},
+      // Numbers that are no numbers, or that no run could count to.
+      {{"--max-seconds", "nan"}, "got nan"},
+      {{"--max-seconds", "inf"}, "got inf"},
+      {{"--max-seconds", "1e300"}, "at most 100000000, got 1e300"},
+      {{"--max-seconds", "-5"}, "got -5"},
+      {{"--bot-skill", "nan"}, "got nan"},
+      {{"--bot-skill", "1.01"}, "from 0 to 1, got 1.01"},
+      {{"--bot-skill", "0.5x"}, "got 0.5x"},
+      {{"--data-dir", ""}, "an empty name"},
       {{"--scene-override", "/no/such/file.json"}, "/no/such/file.json"},
       {{"--remote-config", "/no/such/remote.json"}, "/no/such/remote.json"},
       {{"--screenshot-dir", "/no/such/dir"}, "/no/such/dir"},
@@ -94,6 +103,7 @@ TEST(CommandLine, BadInputIsOneLineAndStatusTwo) {
     EXPECT_EQ(r.exitStatus, kExitBadInput) << c.args[0];
     EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    EXPECT_LT(r.error.size(), 200u) << r.error;  // no 309-digit range
   }
 }
 

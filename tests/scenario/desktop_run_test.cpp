@@ -105,6 +105,24 @@ TEST(DesktopRun, ScriptRunsAgainstARealWindowAndTakesAScreenshot) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+TEST(DesktopRun, ASignalEndsAWindowRunAsQuittingDoes) {
+  PrivateXServer x;
+  if (!x.Running()) GTEST_SKIP() << "Xvfb could not start here; the desktop run is not tested";
+  TempFolder dir;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
+  auto run = RunProgramAndSignal({"--data-dir", dir.File("data"), "--trace", dir.File("t.jsonl"), "--max-seconds", "60"},
+                                 dir.Path(), SIGTERM, 3000,
+                                 {"DISPLAY=" + x.Display(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy", asanOptions});
+  if (run.stderrText.find("no OpenGL ES 3.0 context") != std::string::npos)
+    GTEST_SKIP() << "no GL ES 3.0 under Xvfb here: " << run.stderrText;
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  auto trace = ReadJsonLines(dir.File("t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back()["ev"], "final");
+  EXPECT_EQ(nlohmann::json::parse(ReadText(dir.File("data/palmclash.dat"))), trace.back()["player"]);
+}
+
 TEST(DesktopRun, TheDemoDrawsAndLeavesItsLastFrame) {
   TempFolder dir;
   // Headless it builds the same scene and stops at its limit.

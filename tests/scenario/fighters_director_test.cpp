@@ -8,6 +8,7 @@
 #include "game/presentation/slow_motion.h"
 #include "game/progression/level.h"
 #include "game/progression/level_manager.h"
+#include "platform/log.h"
 
 namespace scenario {
 namespace {
@@ -53,6 +54,30 @@ TEST(FightersDirector, KnockOutAtExactlyZeroAndNotAtOne) {
     EXPECT_EQ(d.Count("ko"), extra == 0 ? 1u : 0u) << "left at " << extra;
     EXPECT_EQ(d.opponent().fly, extra == 0);
   }
+}
+
+TEST(FightersDirector, AThrownHeadThatNeverReachesTheFloorStillEndsTheRound) {
+  std::vector<std::string> log;
+  const int sink = pc::AddLogSink([&](std::string_view line) { log.emplace_back(line); });
+  Duel d;
+  d.StartMatch();
+  // Nothing for the head to land on: it falls for ever, as one caught on the
+  // table or thrown out of the room would never touch the floor.
+  d.world().FindObject("Floor")->SetActive(false);
+  d.opponent().SetCurrentHp(1);
+  PlayerSlapLands(d, HitType::GOOD);
+  ASSERT_EQ(d.Count("ko"), 1u);
+  const double ko = d.world().time().time;
+  ASSERT_TRUE(d.RunUntil(15, [&] {
+    return d.gm().UIManager()->CurrentScreen() == game::UIManager::Screen::LEVEL_COMPLETE_PANEL;
+  }));
+  // The bound, then the ruler's measurement and its sequence.
+  EXPECT_GT(d.world().time().time - ko, game::Head::kMaxFlightSeconds);
+  EXPECT_EQ(d.Count("distance"), 1u);
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("has not reached the floor") != std::string::npos;
+  }));
+  pc::RemoveLogSink(sink);
 }
 
 TEST(FightersDirector, PowerSlapKnocksOutAnyHealthAndWinningLevelTwoIsAChampionship) {

@@ -200,6 +200,16 @@ TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
        {"badvalue.json: power.levelupPower: expected a number"}},
       {"malformed remote config", "", {"--remote-config", "@bad"}, 2, {"bad.json", "JSON"}},
       {"unwritable trace", "", {"--trace", "/no/such/dir/t.jsonl"}, 2, {"/no/such/dir/t.jsonl"}},
+      // A trace that opens but cannot take its lines is a failure too, said at the end.
+      {"full disk under the trace", "", {"--trace", "/dev/full", "--max-seconds", "1"}, 2,
+       {"/dev/full", "cannot write the trace", "No space left"}},
+      // Files that never end or never come are refused at once, not read until memory runs out.
+      {"endless remote config", "", {"--remote-config", "/dev/zero"}, 2, {"/dev/zero", "not a regular file"}},
+      {"endless scene override", "", {"--scene-override", "/dev/zero"}, 2, {"/dev/zero", "not a regular file"}},
+      {"endless script", "", {"--script", "/dev/zero"}, 2, {"/dev/zero", "not a regular file"}},
+      {"remote config from a pipe nobody writes", "", {"--remote-config", "@fifo"}, 2, {"fifo", "not a regular file"}},
+      {"autoplay stopped short", "", {"--autoplay", "20", "--max-seconds", "30"}, 3,
+       {"autoplay saw", "of 20 round ends before --max-seconds 30 ran out"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,9 +217,15 @@ TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
     std::string scriptPath = c.script.empty() ? "" : dir.Write("s.jsonl", c.script);
     std::string badPath = dir.Write(bad, "{\"power\": ");
     std::string badValuePath = dir.Write("badvalue.json", R"({"power": {"levelupPower": "lots"}})");
+    const std::string fifoPath = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifoPath.c_str(), 0600), 0);
     std::vector<std::string> args;
     for (auto& a : c.args)
-      args.push_back(a == "@" ? scriptPath : a == "@bad" ? badPath : a == "@badvalue" ? badValuePath : a);
+      args.push_back(a == "@"          ? scriptPath
+                     : a == "@bad"      ? badPath
+                     : a == "@badvalue" ? badValuePath
+                     : a == "@fifo"     ? fifoPath
+                                        : a);
     auto run = RunProgram(Headless(dir, args), dir.Path());
     EXPECT_EQ(run.exitStatus, c.status) << run.stderrText;
     // The reason is one line of its own, naming what went wrong.
@@ -220,6 +236,68 @@ TEST(HeadlessRun, FailuresSayWhatAndExitWithTheirStatus) {
     ASSERT_FALSE(reason.empty()) << run.stderrText;
     for (auto& m : c.mentions) EXPECT_NE(reason.find(m), std::string::npos) << reason;
   }
+}
+
+TEST(HeadlessRun, AutoplayPlaysAllItsRoundsWhoeverBegins) {
+  // 17 rounds take longer than the 600 s a headless run gets by default, so
+  // the bot has no such cap; and with the opponent slapping first (the first
+  // match after launch), the bot still gives the round its first tap.
+  for (bool playerBegins : {true, false}) {
+    SCOPED_TRACE(playerBegins ? "player begins" : "opponent begins");
+    TempFolder dir;
+    const int rounds = playerBegins ? 17 : 1;
+    std::string override = dir.Write("o.json", playerBegins ? "{}" : R"({"game": {"myturn": false}})");
+    auto run = RunProgram(Headless(dir, {"--autoplay", std::to_string(rounds), "--scene-override", override,
+                                         "--trace", dir.File("t.jsonl")}),
+                          dir.Path());
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    auto trace = ReadJsonLines(dir.File("t.jsonl"));
+    std::vector<std::string> screens = EventTexts(trace, "screen", "name");
+    EXPECT_EQ(std::count(screens.begin(), screens.end(), "LEVEL_COMPLETE_PANEL"), rounds);
+    auto slaps = EventsNamed(trace, "slap");
+    ASSERT_FALSE(slaps.empty());
+    EXPECT_EQ(slaps.front()["by"], playerBegins ? "player" : "opponent");
+  }
+}
+
+TEST(HeadlessRun, ALogThatCannotBeWrittenStillPlaysWithTheLogOnTheTerminal) {
+  // A read-only data folder (root writes into those, so for root the log's
+  // place is taken by a folder instead): the game plays on.
+  const bool root = geteuid() == 0;
+  TempFolder dir;
+  std::filesystem::create_directories(dir.File(root ? "data/palmclash.log" : "data"));
+  if (!root) chmod(dir.File("data").c_str(), 0500);
+  std::string script = dir.Write("s.jsonl", "{\"wait_screen\": \"HOME_PANEL\"}\n{\"quit\": true}\n");
+  auto run = RunProgram(Headless(dir, {"--script", script, "--max-seconds", "30"}), dir.Path());
+  chmod(dir.File("data").c_str(), 0700);
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("cannot write the log file"), std::string::npos) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("data folder: "), std::string::npos) << "every line on the terminal instead";
+  if (!root) EXPECT_NE(run.stderrText.find("save failed"), std::string::npos) << run.stderrText;
+}
+
+TEST(HeadlessRun, TheLogIsPrivateAndNeverWrittenThroughALink) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir.File("data"));
+  const std::string victim = dir.Write("victim.txt", "not the game's to truncate");
+  std::filesystem::create_symlink(victim, dir.File("data/palmclash.log"));
+  std::filesystem::create_symlink(victim, dir.File("data/analytics_social.jsonl"));
+  auto run = RunProgram(Headless(dir, {"--max-seconds", "1"}), dir.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(ReadText(victim), "not the game's to truncate");
+  EXPECT_NE(run.stderrText.find("palmclash.log: is a symbolic link"), std::string::npos) << run.stderrText;
+
+  // A plain old log of any mode is taken over as the owner's alone.
+  TempFolder plain;
+  std::filesystem::create_directories(plain.File("data"));
+  plain.Write("data/palmclash.log", "last run\n");
+  chmod(plain.File("data/palmclash.log").c_str(), 0644);
+  run = RunProgram(Headless(plain, {"--max-seconds", "1"}), plain.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  struct stat st {};
+  ASSERT_EQ(stat(plain.File("data/palmclash.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadText(plain.File("data/palmclash.log")).find("last run"), std::string::npos);
 }
 
 TEST(HeadlessRun, ASignalQuitsCleanly) {
@@ -302,7 +380,7 @@ TEST(HeadlessRun, ThePlayScriptsBotNeverTouchesThePlayersRecord) {
   std::filesystem::create_directories(dir.File("xdata/palmclash"));
   const std::string record = R"({"coins": 1234, "tutorial": false})";
   dir.Write("xdata/palmclash/palmclash.dat", record);
-  auto run = RunCommand(PALMCLASH_SOURCE_DIR "/scripts/play", {"--max-seconds", "60"}, dir.Path(),
+  auto run = RunCommand(PALMCLASH_SOURCE_DIR "/scripts/play", {}, dir.Path(),
                         {"DISPLAY", "WAYLAND_DISPLAY", "HOME=" + dir.Path(), "XDG_DATA_HOME=" + dir.File("xdata"),
                          "XDG_STATE_HOME=" + dir.File("xstate"), "TMPDIR=" + dir.File("tmp"),
                          std::string("PALMCLASH_BINARY=") + PALMCLASH_BINARY});

@@ -53,8 +53,8 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& w
 }
 
 ProgramRun RunProgramAndSignal(const std::vector<std::string>& args, const std::string& workDir, int signal,
-                               int afterMs) {
-  return Run(PALMCLASH_BINARY, args, workDir, {}, signal, afterMs);
+                               int afterMs, const std::vector<std::string>& envChanges) {
+  return Run(PALMCLASH_BINARY, args, workDir, envChanges, signal, afterMs);
 }
 
 ProgramRun RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,

@@ -38,7 +38,7 @@ ProgramRun RunCommand(const std::string& program, const std::vector<std::string>
                       const std::vector<std::string>& envChanges = {});
 /// Runs PALMCLASH_BINARY, sending `signal` to the program once `afterMs` milliseconds have passed.
 ProgramRun RunProgramAndSignal(const std::vector<std::string>& args, const std::string& workDir, int signal,
-                               int afterMs);
+                               int afterMs, const std::vector<std::string>& envChanges = {});
 
 /// Pointers into `strings`, null-terminated, as exec-style calls want them;
 /// valid while `strings` lives unchanged.

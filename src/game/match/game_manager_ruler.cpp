@@ -35,7 +35,11 @@ void GameManager::ShowFlyingDistance() {
 
 void GameManager::ShowRuler(pc::Vec3 hitPoint, int32_t distanceThrown) {
   Ruler* ruler = scene_.ruler;
-  if (!ruler) return;
+  if (!ruler) {
+    // Nothing to show the distance on; the round still ends.
+    OpenRoundEnd();
+    return;
+  }
   if (scene_.smoothFollow2) scene_.smoothFollow2->SetTarget(nullptr);
   const bool best = IsBestHitDistance(distanceThrown);
   // The board comes down beside the thrown body (where its hips lie), not on

@@ -175,9 +175,26 @@ bool AutoPlayer::PressByPolicy(const std::vector<bot_buttons::Candidate>& candid
   return true;
 }
 
+bool AutoPlayer::Watch(pc::World& world, float dt) {
+  pc::automation::BotReport& report = pc::automation::MutableBot();
+  if (!report.failure.empty()) return false;
+  sinceRoundEnd_ += dt;
+  if (sinceRoundEnd_ <= kStuckSeconds) return true;
+  GameManager* gm = GameManager::Instance();
+  UIManager* ui = gm ? gm->UIManager() : nullptr;
+  const auto screen = ui ? ui->CurrentScreen() : std::nullopt;
+  report.failure = "the game is stuck: no round end in " + std::to_string(static_cast<int>(kStuckSeconds)) +
+                   " s of play (screen " + UIManager::ScreenName(screen) +
+                   ", phase " + (gm ? GameManager::PhaseName(gm->phase()) : "none") + ", seed " +
+                   std::to_string(pc::automation::Options().seed) + ", after " + std::to_string(seen_) +
+                   " round ends)";
+  return false;
+}
+
 void AutoPlayer::PollEvents(pc::World& world) {
   world_ = &world;
   const float dt = world.time().unscaledDeltaTime;
+  if (!Watch(world, dt)) return;
   pc::Input& input = world.input();
   if (!released_) {
     input.PointerUp(input.Pointer().position);
@@ -215,7 +232,10 @@ void AutoPlayer::PollEvents(pc::World& world) {
     visit_ = {};
     lastPressed_.clear();
     if (screen == UIManager::Screen::LEVEL_COMPLETE_PANEL) {
-      if (++seen_ >= rounds_) {
+      ++seen_;
+      pc::automation::MutableBot().roundEnds = seen_;
+      sinceRoundEnd_ = 0;
+      if (seen_ >= rounds_) {
         world.RequestQuit();
         return;
       }
@@ -236,7 +256,8 @@ void AutoPlayer::PollEvents(pc::World& world) {
   GamePanel* panel = ui->FindGamePlayPanel();
   if (!panel) return;
   const pc::Vec2 at = PanelPoint(world);
-  if (gm->MyTurn() && panel->tapCount() == 0 && gm->phase() == GameManager::Phase::WaitingForFirstTap) {
+  // The round's first tap, whoever slaps first: the opponent's turn also waits for it.
+  if (panel->tapCount() == 0 && gm->phase() == GameManager::Phase::WaitingForFirstTap) {
     // Before the fight, one upgrade by the policy (a coin button does nothing
     // while the coins do not reach its price).
     if (!upgradeTried_) {

@@ -20,9 +20,15 @@ void RegisterScreenAutomation(pc::World& world, UIManager& ui);
 /// sweet spot (how near: the run's bot skill), presses the round end screen's
 /// and the popups' buttons by its policy, and quits once the round end screen
 /// has shown `rounds` times. It decides before each frame, as the platform's
-/// input does, so its taps reach the game like a finger's.
+/// input does, so its taps reach the game like a finger's. It also keeps
+/// watch: when no round ends for kStuckSeconds of play (paused time does not
+/// count), the game is stuck, and it says so in the automation's bot report,
+/// which ends the run as a failure.
 class AutoPlayer : public pc::System {
  public:
+  /// A round takes under a minute, even for a bot that misses half its slaps.
+  static constexpr float kStuckSeconds = 300;
+
   AutoPlayer(int rounds, float skill, bot_buttons::Policy policy) : rounds_(rounds), skill_(skill), policy_(policy) {}
   void PollEvents(pc::World& world) override;
   int RoundsSeen() const { return seen_; }
@@ -40,6 +46,9 @@ class AutoPlayer : public pc::System {
   bool aimChosen_ = false;
   bot_buttons::Visit visit_;
   std::string lastPressed_;
+  float sinceRoundEnd_ = 0;
+  /// Counts the play since the last round end; false once the game is stuck.
+  bool Watch(pc::World& world, float dt);
   void Tap(pc::Vec2 screen);
   bool TapNamed(const char* name);
   bool upgradeTried_ = false;
