@@ -103,8 +103,13 @@ class DataNode {
   std::vector<std::string> Keys() const;            ///< object keys (throws if not an object)
 
   int32_t Int() const;
+  /// A real that fits a float: a number past its range (1e308) is refused,
+  /// never turned into an infinity.
   float Float() const;
   double Double() const;
+  /// The same, refused ("expected a number from 1 to 1000000, found -5") outside [min, max].
+  int32_t Int(int32_t min, int32_t max) const;
+  float Float(float min, float max) const;
   bool Bool() const;
   std::string String() const;
   /// A colour written "#rrggbb" or "#rrggbbaa".

@@ -10,6 +10,7 @@
 
 #include "engine/core/file_storage.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/storage.h"
 
 namespace pc {
@@ -228,7 +229,31 @@ double DataNode::Double() const {
   return value_->get<double>();
 }
 
-float DataNode::Float() const { return static_cast<float>(Double()); }
+float DataNode::Float() const {
+  const double d = Double();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    Fail("number out of range, found " + ShortestText(d));
+  return static_cast<float>(d);
+}
+
+namespace {
+std::string RangeText(float min, float max) {
+  return "expected a number from " + ShortestText(min) + " to " + ShortestText(max) + ", found ";
+}
+}  // namespace
+
+int32_t DataNode::Int(int32_t min, int32_t max) const {
+  const int32_t v = Int();
+  if (v < min || v > max)
+    Fail("expected a number from " + std::to_string(min) + " to " + std::to_string(max) + ", found " + std::to_string(v));
+  return v;
+}
+
+float DataNode::Float(float min, float max) const {
+  const float v = Float();
+  if (!(v >= min && v <= max)) Fail(RangeText(min, max) + ShortestText(Double()));
+  return v;
+}
 
 Color DataNode::AsColor() const {
   const std::string s = String();

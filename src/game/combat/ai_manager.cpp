@@ -7,6 +7,7 @@
 #include "game/combat/power_manager.h"
 #include "game/shared/number_format.h"
 #include "game/shared/numeric.h"
+#include "game/shared/settings_fields.h"
 #include "platform/log.h"
 #include "platform/services.h"
 
@@ -17,8 +18,8 @@ using Grade = game::HitType;
 
 AIManager::Settings AIManager::Load(const pc::DataNode& n) {
   Settings s;
-  s.aiPowerFactor = n.Float("aiPowerFactor", s.aiPowerFactor);
-  s.aiHpFactor = n.Float("aiHpFactor", s.aiHpFactor);
+  if (n.Has("aiPowerFactor")) s.aiPowerFactor = n["aiPowerFactor"].Float(kPerLevelBounds.min, kPerLevelBounds.max);
+  if (n.Has("aiHpFactor")) s.aiHpFactor = n["aiHpFactor"].Float(kPerLevelBounds.min, kPerLevelBounds.max);
   pc::DataNode stages = n["aiStageConfigs"];
   for (size_t i = 0; i < stages.Size(); ++i) {
     pc::DataNode st = stages[i];
@@ -30,10 +31,10 @@ AIManager::Settings AIManager::Load(const pc::DataNode& n) {
     for (size_t r = 0; r < rounds.Size(); ++r) {
       pc::DataNode rd = rounds[r];
       AIRoundConfig rc{.id = rd["id"].Int(),
-                       .mh = rd["mh"].Float(),
-                       .goh = rd["goh"].Float(),
-                       .grh = rd["grh"].Float(),
-                       .ph = rd["ph"].Float()};
+                       .mh = rd["mh"].Float(0, 100),
+                       .goh = rd["goh"].Float(0, 100),
+                       .grh = rd["grh"].Float(0, 100),
+                       .ph = rd["ph"].Float(0, 100)};
       // The plan sizes the hits to the player's health only when the split is whole.
       float sum = rc.mh + rc.goh + rc.grh + rc.ph;
       if (sum < 99.99f || sum > 100.01f) rd.Fail("mh + goh + grh + ph must add up to 100");

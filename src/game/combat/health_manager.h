@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/shared/tuning.h"
+#include "game/shared/settings_fields.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 
@@ -22,12 +23,12 @@ class HealthManager : public pc::Component {
     /// visit("key", field) for every field, in declared order (the keys of health.json).
     template <class S, class Visit>
     static void ForEachField(S& s, Visit&& visit) {
-      visit("startHP", s.startHP);
-      visit("levelupHp", s.levelupHp);
-      visit("enemyLevelUpHp", s.enemyLevelUpHp);
-      visit("upgradeCost", s.upgradeCost);
-      visit("reworkUpgradeCost", s.reworkUpgradeCost);
-      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount);
+      visit("startHP", s.startHP, kBaseBounds);
+      visit("levelupHp", s.levelupHp, kDivisorBounds);
+      visit("enemyLevelUpHp", s.enemyLevelUpHp, kPerLevelBounds);
+      visit("upgradeCost", s.upgradeCost, kPriceBounds);
+      visit("reworkUpgradeCost", s.reworkUpgradeCost, kPriceBounds);
+      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount, kAmountBounds);
     }
   };
 

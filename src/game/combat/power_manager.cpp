@@ -9,6 +9,30 @@ namespace game {
 PowerManager::Settings PowerManager::Load(const pc::DataNode& n) {
   Settings s;
   ReadSettings(n, s);
+  // A round ends only by a knock-out: a graded slap that does nothing would
+  // leave a match with no end. Every one does at least 1 at level 0, in each
+  // model (the opponent's own multipliers count with the rework's base only).
+  struct Check {
+    const char* key;
+    float multiplier;
+    int32_t base;
+    const char* baseKey;
+  };
+  const Check checks[] = {
+      {"playerGoodHitMultiplier", s.playerGoodHitMultiplier, s.baseRewardCoins, "baseRewardCoins"},
+      {"playerGreatHitMultiplier", s.playerGreatHitMultiplier, s.baseRewardCoins, "baseRewardCoins"},
+      {"playerPerfectHitMultiplier", s.playerPerfectHitMultiplier, s.baseRewardCoins, "baseRewardCoins"},
+      {"playerGoodHitMultiplier", s.playerGoodHitMultiplier, s.reworkBasePower, "reworkBasePower"},
+      {"playerGreatHitMultiplier", s.playerGreatHitMultiplier, s.reworkBasePower, "reworkBasePower"},
+      {"playerPerfectHitMultiplier", s.playerPerfectHitMultiplier, s.reworkBasePower, "reworkBasePower"},
+      {"enemyGoodHitMultiplier", s.enemyGoodHitMultiplier, s.reworkBasePower, "reworkBasePower"},
+      {"enemyGreatHitMultiplier", s.enemyGreatHitMultiplier, s.reworkBasePower, "reworkBasePower"},
+      {"enemyPerfectHitMultiplier", s.enemyPerfectHitMultiplier, s.reworkBasePower, "reworkBasePower"},
+  };
+  for (const Check& c : checks)
+    if (TruncToInt(c.multiplier * static_cast<float>(c.base)) < 1)
+      n[c.key].Fail(std::string("with ") + c.baseKey + " " + std::to_string(c.base) +
+                    " this slap does no damage, and a match could never end");
   return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/shared/duel_types.h"
 #include "game/shared/tuning.h"
+#include "game/shared/settings_fields.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 
@@ -36,22 +37,22 @@ class PowerManager : public pc::Component {
     /// visit("key", field) for every field, in declared order (the keys of power.json).
     template <class S, class Visit>
     static void ForEachField(S& s, Visit&& visit) {
-      visit("playerOkayHitMultiplier", s.playerOkayHitMultiplier);
-      visit("playerGoodHitMultiplier", s.playerGoodHitMultiplier);
-      visit("playerGreatHitMultiplier", s.playerGreatHitMultiplier);
-      visit("playerPerfectHitMultiplier", s.playerPerfectHitMultiplier);
-      visit("enemyOkayHitMultiplier", s.enemyOkayHitMultiplier);
-      visit("enemyGoodHitMultiplier", s.enemyGoodHitMultiplier);
-      visit("enemyGreatHitMultiplier", s.enemyGreatHitMultiplier);
-      visit("enemyPerfectHitMultiplier", s.enemyPerfectHitMultiplier);
-      visit("baseRewardCoins", s.baseRewardCoins);
-      visit("reworkBasePower", s.reworkBasePower);
-      visit("reworkLevelUpPower", s.reworkLevelUpPower);
-      visit("levelupPower", s.levelupPower);
-      visit("enemyLevelUpPower", s.enemyLevelUpPower);
-      visit("upgradeCost", s.upgradeCost);
-      visit("reworkUpgradeCost", s.reworkUpgradeCost);
-      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount);
+      visit("playerOkayHitMultiplier", s.playerOkayHitMultiplier, kMultiplierBounds);
+      visit("playerGoodHitMultiplier", s.playerGoodHitMultiplier, kMultiplierBounds);
+      visit("playerGreatHitMultiplier", s.playerGreatHitMultiplier, kMultiplierBounds);
+      visit("playerPerfectHitMultiplier", s.playerPerfectHitMultiplier, kMultiplierBounds);
+      visit("enemyOkayHitMultiplier", s.enemyOkayHitMultiplier, kMultiplierBounds);
+      visit("enemyGoodHitMultiplier", s.enemyGoodHitMultiplier, kMultiplierBounds);
+      visit("enemyGreatHitMultiplier", s.enemyGreatHitMultiplier, kMultiplierBounds);
+      visit("enemyPerfectHitMultiplier", s.enemyPerfectHitMultiplier, kMultiplierBounds);
+      visit("baseRewardCoins", s.baseRewardCoins, kBaseBounds);
+      visit("reworkBasePower", s.reworkBasePower, kBaseBounds);
+      visit("reworkLevelUpPower", s.reworkLevelUpPower, Bounds<int32_t>{0, 1000000});
+      visit("levelupPower", s.levelupPower, kDivisorBounds);
+      visit("enemyLevelUpPower", s.enemyLevelUpPower, kPerLevelBounds);
+      visit("upgradeCost", s.upgradeCost, kPriceBounds);
+      visit("reworkUpgradeCost", s.reworkUpgradeCost, kPriceBounds);
+      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount, kAmountBounds);
     }
   };
 

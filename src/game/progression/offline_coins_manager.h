@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/shared/tuning.h"
+#include "game/shared/settings_fields.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 
@@ -26,12 +27,12 @@ class OfflineCoinsManager : public pc::Component {
     /// visit("key", field) for every field, in declared order (the keys of offline_coins.json).
     template <class S, class Visit>
     static void ForEachField(S& s, Visit&& visit) {
-      visit("startCoins", s.startCoins);
-      visit("levelupCoins", s.levelupCoins);
-      visit("upgradeCost", s.upgradeCost);
-      visit("idleMin", s.idleMin);
-      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount);
-      visit("reworkUpgradeCost", s.reworkUpgradeCost);
+      visit("startCoins", s.startCoins, kAmountBounds);
+      visit("levelupCoins", s.levelupCoins, kPerLevelBounds);
+      visit("upgradeCost", s.upgradeCost, kPriceBounds);
+      visit("idleMin", s.idleMin, kPerLevelBounds);
+      visit("minUpgradeByCoinsCount", s.minUpgradeByCoinsCount, kAmountBounds);
+      visit("reworkUpgradeCost", s.reworkUpgradeCost, kPriceBounds);
     }
   };
 

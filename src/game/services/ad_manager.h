@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game/shared/events.h"
+#include "game/shared/settings_fields.h"
 #include "game/shared/tuning.h"
 #include "platform/ads.h"
 #include "platform/scene.h"
@@ -49,9 +50,9 @@ class AdManager : public pc::Component {
     /// visit("key", field) for every field, in declared order (the keys of ads.json).
     template <class S, class Visit>
     static void ForEachField(S& s, Visit&& visit) {
-      visit("noThxDelay", s.noThxDelay);
+      visit("noThxDelay", s.noThxDelay, kDelayBounds);
       visit("acceleration", s.acceleration);
-      visit("oppTurnDelay", s.oppTurnDelay);
+      visit("oppTurnDelay", s.oppTurnDelay, kDelayBounds);
       visit("adStartCount", s.adStartCount);
       visit("adFrequency", s.adFrequency);
       visit("mediationDebuggerOn", s.mediationDebuggerOn);

@@ -10,6 +10,8 @@ namespace game {
 void ReadField(const pc::DataNode& node, int32_t& field) { field = node.Int(); }
 void ReadField(const pc::DataNode& node, float& field) { field = node.Float(); }
 void ReadField(const pc::DataNode& node, bool& field) { field = node.Bool(); }
+void ReadField(const pc::DataNode& node, int32_t& field, Bounds<int32_t> b) { field = node.Int(b.min, b.max); }
+void ReadField(const pc::DataNode& node, float& field, Bounds<float> b) { field = node.Float(b.min, b.max); }
 
 void ReadField(const pc::DataNode& node, HitForce& field) {
   const std::string name = node.String();

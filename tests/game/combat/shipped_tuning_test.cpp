@@ -70,5 +70,40 @@ TEST_F(ShippedTuning, ReworkModel) {
   EXPECT_FLOAT_EQ(power.EnemyPerfectHitMultiplier(), 1.8f);
 }
 
+TEST(TuningLimits, NumbersTheRulesCannotTakeAreRefusedNamingTheKey) {
+  // Each one merged over the shipped tables; the loaders refuse it before a
+  // round is played, instead of a round that overflows or never ends.
+  const struct {
+    const char* file;
+    pc::Json patch;
+    const char* error;
+  } cases[] = {
+      {"health", {{"startHP", -2147483648LL}}, "startHP: expected a number from 1 to 1000000, found -2147483648"},
+      {"health", {{"levelupHp", 0}}, "levelupHp: expected a number from 0.001 to 1e+06, found 0"},
+      {"power", {{"playerPerfectHitMultiplier", -1e308}}, "playerPerfectHitMultiplier: number out of range"},
+      {"power", {{"enemyGreatHitMultiplier", 1e39}}, "enemyGreatHitMultiplier: number out of range"},
+      {"power", {{"levelupPower", -3}}, "levelupPower: expected a number from"},
+      // Every slap a fighter lands must do something, or the match has no end.
+      {"power", {{"baseRewardCoins", 1}, {"playerGoodHitMultiplier", 0.5}},
+       "playerGoodHitMultiplier: with baseRewardCoins 1 this slap does no damage"},
+      {"power", {{"enemyGoodHitMultiplier", 0}}, "enemyGoodHitMultiplier: with reworkBasePower 20 this slap does no damage"},
+      {"ai", {{"aiHpFactor", 1e300}}, "aiHpFactor: number out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    pc::SceneData data = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");
+    data.Merge({{c.file, c.patch}});
+    std::string error = "no error";
+    try {
+      if (std::string(c.file) == "health") HealthManager::Load(data.File("health"));
+      if (std::string(c.file) == "power") PowerManager::Load(data.File("power"));
+      if (std::string(c.file) == "ai") AIManager::Load(data.File("ai"));
+    } catch (const pc::DataError& e) {
+      error = e.what();
+    }
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace game
