@@ -17,6 +17,7 @@
 #include "game/progression/level_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/shared/duel_names.h"
+#include "game/shared/numeric.h"
 #include "game/ui/continue_popup.h"
 #include "game/ui/ui_manager.h"
 #include "platform/rendering.h"
@@ -148,7 +149,8 @@ void GameManager::OnPlayerSlapLanded(Character& p, Character& o) {
 
   const int32_t d = scene_.powerManager->PlayerSlapDamage(hitType_, playerData_.PowerLevel(), o.CurrentHp());
   if (auto clip = SlapClip(hitType_); clip && scene_.audioManager) scene_.audioManager->PlayClip(*clip);
-  o.SetCurrentHp(o.CurrentHp() - d);
+  // Worked in 64 bits: health and damage both come from tuning and the record.
+  o.SetCurrentHp(SaturateToInt(int64_t{o.CurrentHp()} - d));
   o.SetHpBeforeDeath(o.CurrentHp());
   TraceSlap("player", hitType_, hitForce_, d, o.CurrentHp());
 
@@ -228,7 +230,7 @@ void GameManager::OnOpponentSlapLanded(Character& p, Character& o) {
     if (Head* head = p.Head()) head->EnableCollider(false);
     HapticManager::HapticFailure();
   }
-  p.SetCurrentHp(p.CurrentHp() - d);
+  p.SetCurrentHp(SaturateToInt(int64_t{p.CurrentHp()} - d));
   onSlapLanded.Invoke(
       {.byPlayer = false, .hitType = grade, .damage = d, .knockOut = fighter_rules::IsKnockOut(p.CurrentHp())});
   TraceSlap("opponent", grade, hitForce_, d, p.CurrentHp());

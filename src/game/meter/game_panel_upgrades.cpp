@@ -1,5 +1,6 @@
 // The in-match screen's buttons: the three upgrades bought with coins, their
 // video twins, the power-slap and helmet boosts, and the damage number.
+#include <algorithm>
 #include <string>
 
 #include "game/combat/ai_manager.h"
@@ -12,6 +13,7 @@
 #include "game/progression/offline_coins_manager.h"
 #include "game/services/analytics_social.h"
 #include "game/shared/number_format.h"
+#include "game/shared/numeric.h"
 #include "game/ui/reward_request.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/util.h"
@@ -123,17 +125,20 @@ void GamePanel::RefreshButtonsUI(Upgrade upgrade) {
   const UpgradeSlot& slot = Slot(upgrade);
   const PlayerData& record = GameManager::PlayerData();
   const int32_t level = (record.*rule.level)();
-  const int32_t price = rule.price(*gm, level + 1);
-  if (pc::Text* next = slot.nextUpgradeTxt.Get()) rule.showNext(*gm, level + 1, *next);
+  const bool atTop = level >= PlayerData::kMaxUpgradeLevel;
+  // The next level, or the top one again once there is none (its buttons hide).
+  const int32_t next = atTop ? PlayerData::kMaxUpgradeLevel : level + 1;
+  const int32_t price = rule.price(*gm, next);
+  if (pc::Text* nextTxt = slot.nextUpgradeTxt.Get()) rule.showNext(*gm, next, *nextTxt);
   pc::Button* button = slot.coinBtn.Get();
   SetChildText(button, "Coins/CoinsTxt", std::to_string(price));
-  SetChildText(button, "LevelTxt", FormatPattern("LV {0}", {level + 1}));
+  SetChildText(button, "LevelTxt", FormatPattern("LV {0}", {next}));
 
   pc::Button* rewardBtn = slot.rewardBtn.Get();
   Reward* reward = rewardBtn ? rewardBtn->GetComponent<Reward>() : nullptr;
   const meter::UpgradeView view =
       meter::ViewUpgrade(record.StageId(), record.Coins(), price, reward ? reward->usedCount() : 0,
-                         reward ? reward->MaxUsage() : 0, GameManager::RewardupgradeTest(), CanShowReward());
+                         reward ? reward->MaxUsage() : 0, GameManager::RewardupgradeTest(), CanShowReward(), atTop);
   Util::ShowButton(button, view.coinButton);
   if (!view.coinButton) return;
   if (button)
@@ -174,9 +179,10 @@ void GamePanel::BuyUpgrade(Upgrade upgrade) {
   const UpgradeRule& rule = RuleOf(upgrade);
   PlayerData& record = GameManager::PlayerData();
   const int32_t level = (record.*rule.level)();
-  const int32_t price = rule.price(*gm, level + 1);
+  const bool atTop = level >= PlayerData::kMaxUpgradeLevel;
+  const int32_t price = atTop ? 0 : rule.price(*gm, level + 1);
   pc::Button* button = Slot(upgrade).coinBtn.Get();
-  if (record.Coins() >= price) {
+  if (!atTop && record.Coins() >= price) {
     if (button) {
       pc::KillTweens(&button->transform());
       button->transform().SetLocalScale({1, 1, 1});
@@ -200,7 +206,7 @@ void GamePanel::BuyUpgrade(Upgrade upgrade) {
       return pc::TraceFields{{"upgrade", rule.name}, {"level", level + 1}, {"price", price}, {"by", "coins"}};
     });
     gm->Save();
-    record.SetSkillsUpgradeByCoinsCount(record.SkillsUpgradeByCoinsCount() + 1);
+    record.SetSkillsUpgradeByCoinsCount(SaturateToInt(int64_t{record.SkillsUpgradeByCoinsCount()} + 1));
     RefreshAllUpgrades();
   }
   // The health bars are redrawn whether or not the health upgrade was bought.
@@ -283,7 +289,8 @@ void GamePanel::GrantUpgrade(Upgrade upgrade) {
   if (!gm) return;
   const UpgradeRule& rule = RuleOf(upgrade);
   PlayerData& record = GameManager::PlayerData();
-  const int32_t level = (record.*rule.level)() + 1;
+  // The top level is as far as an upgrade goes, earned or bought.
+  const int32_t level = std::min((record.*rule.level)() + 1, PlayerData::kMaxUpgradeLevel);
   (record.*rule.setLevel)(level);
   if (pc::Button* b = Slot(upgrade).rewardBtn.Get())
     if (Reward* r = b->GetComponent<Reward>()) r->SetUsedCount(r->usedCount() + 1);

@@ -72,12 +72,13 @@ Grade GradeHit(float d, float perfectHitDistance, float goodHitDistance, const S
 }
 
 UpgradeView ViewUpgrade(int32_t stageId, int32_t coins, int32_t price, int32_t usedCount, int32_t maxUsage,
-                        int32_t rewardupgradeTest, bool canShowReward) {
+                        int32_t rewardupgradeTest, bool canShowReward, bool atTopLevel) {
   UpgradeView v;
   if (stageId <= 0) {
     v.touchesReward = false;
     return v;
   }
+  if (atTopLevel) return v;
   v.coinButton = true;
   if (coins >= price) {
     v.priceGroup = true;

@@ -75,9 +75,9 @@ struct UpgradeView {
 };
 
 /// Visibility of one upgrade. On stage 0 nothing is offered and the video
-/// button is left as it is.
+/// button is left as it is; an upgrade at its top level offers neither button.
 UpgradeView ViewUpgrade(int32_t stageId, int32_t coins, int32_t price, int32_t usedCount, int32_t maxUsage,
-                        int32_t rewardupgradeTest, bool canShowReward);
+                        int32_t rewardupgradeTest, bool canShowReward, bool atTopLevel = false);
 
 /// Enough coin upgrades were bought for the video upgrades to appear: the
 /// smallest of the three thresholds decides.

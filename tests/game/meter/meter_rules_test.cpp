@@ -100,6 +100,7 @@ TEST(UpgradeButtons, Visibility) {
     int32_t stage, coins, price, used, maxUsage, rewardTest;
     bool canShow;
     bool coinButton, priceGroup, rewardButton, touchesReward;
+    bool atTopLevel = false;
   };
   const Case cases[] = {
       {"no upgrades on stage 0, even when rich", 0, 1000, 10, 0, 1, 0, true, false, false, false, false},
@@ -108,9 +109,11 @@ TEST(UpgradeButtons, Visibility) {
       {"video used up for this visit", 1, 9, 10, 1, 1, 0, true, true, false, false, true},
       {"test variant waits for coin upgrades", 1, 9, 10, 0, 1, 1, false, true, false, false, true},
       {"test variant after enough coin upgrades", 1, 9, 10, 0, 1, 1, true, true, false, true, true},
+      {"the top level offers nothing, rich or not", 1, 1000, 10, 0, 1, 0, true, false, false, false, true, true},
   };
   for (const Case& c : cases) {
-    const UpgradeView v = ViewUpgrade(c.stage, c.coins, c.price, c.used, c.maxUsage, c.rewardTest, c.canShow);
+    const UpgradeView v =
+        ViewUpgrade(c.stage, c.coins, c.price, c.used, c.maxUsage, c.rewardTest, c.canShow, c.atTopLevel);
     EXPECT_EQ(v.coinButton, c.coinButton) << c.what;
     EXPECT_EQ(v.priceGroup, c.priceGroup) << c.what;
     EXPECT_EQ(v.rewardButton, c.rewardButton) << c.what;
