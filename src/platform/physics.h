@@ -47,6 +47,7 @@ class Collider;
 namespace physics_detail {
 struct Entry;
 struct JointEntry;
+struct IgnoredPairs;
 }  // namespace physics_detail
 
 // --- Contacts ---
@@ -141,6 +142,10 @@ class Collider : public Component {
   Physics* physics_ = nullptr;  ///< set while registered
   physics_detail::Entry* entry_ = nullptr;  ///< own entry, or its body's
   int childIndex_ = -1;                     ///< place in its body's shape
+  /// The list of ignored pairs this collider is in, if any: it leaves it when
+  /// it goes, registered or not (a collider switched off and then destroyed
+  /// would otherwise stay in it for good).
+  mutable std::weak_ptr<physics_detail::IgnoredPairs> ignoredIn_;
 };
 
 /// A capsule: a cylinder of `height` total (caps included) along `direction`.

@@ -20,6 +20,8 @@ Collider::Collider(Kind kind, Vec3 center, bool isTrigger, Material material)
 
 Collider::~Collider() {
   if (physics_) physics_->impl().RemoveCollider(this, true);
+  // Switched off before it went, it is no longer registered, but its pairs are still listed.
+  if (auto list = ignoredIn_.lock()) list->Forget(id_);
 }
 
 void Collider::OnEnable() {

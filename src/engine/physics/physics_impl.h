@@ -69,6 +69,15 @@ struct PendingContact {
   float impulse = 0;
 };
 
+/// Collider pairs told to ignore each other, sorted by (lower id, higher id).
+/// Shared with the colliders in it, which leave it when they go.
+struct IgnoredPairs {
+  std::vector<std::pair<uint64_t, uint64_t>> pairs;
+  void Forget(uint64_t id) {
+    std::erase_if(pairs, [id](const auto& p) { return p.first == id || p.second == id; });
+  }
+};
+
 }  // namespace physics_detail
 
 struct Physics::Impl {
@@ -88,7 +97,7 @@ struct Physics::Impl {
   std::vector<Collider*> colliders;   ///< registered colliders
   std::vector<ConfigurableJoint*> jointComponents;
   uint32_t layerIgnore[32] = {};      ///< bit b of [a]: layers a and b ignore each other
-  std::vector<std::pair<uint64_t, uint64_t>> ignoredPairs;  ///< sorted collider id pairs
+  std::shared_ptr<physics_detail::IgnoredPairs> ignored = std::make_shared<physics_detail::IgnoredPairs>();
 
   /// Touching pairs after the last step, as sorted (lower id, higher id).
   std::vector<std::pair<uint64_t, uint64_t>> touching;

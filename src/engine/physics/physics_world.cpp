@@ -115,8 +115,7 @@ void Physics::Impl::RemoveCollider(Collider* c, bool forget) {
   uint64_t id = c->Id();
   std::erase_if(touching, [id](const auto& p) { return p.first == id || p.second == id; });
   // Fighters are rebuilt after every slap: drop the dead ones' ignore pairs.
-  if (forget || c->gameObject().IsDestroyed())
-    std::erase_if(ignoredPairs, [id](const auto& p) { return p.first == id || p.second == id; });
+  if (forget || c->gameObject().IsDestroyed()) ignored->Forget(id);
 }
 
 RigidBody* Physics::Impl::BodyFor(const Collider* c) const {
@@ -397,6 +396,7 @@ bool Physics::Impl::PairAllowed(const Entry* a, const Entry* b) const {
   if (oa && oa == owner(b)) return false;
   int la = a->Object().Layer() & 31, lb = b->Object().Layer() & 31;
   if ((layerIgnore[la] >> lb) & 1u) return false;
+  const auto& ignoredPairs = ignored->pairs;
   if (!ignoredPairs.empty()) {
     auto ids = [](const Entry* e) {
       std::vector<uint64_t> out;
@@ -545,7 +545,9 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
   std::pair<uint64_t, uint64_t> key = std::minmax(a.Id(), b.Id());
-  auto& list = impl_->ignoredPairs;
+  auto& list = impl_->ignored->pairs;
+  a.ignoredIn_ = impl_->ignored;
+  b.ignoredIn_ = impl_->ignored;
   auto it = std::lower_bound(list.begin(), list.end(), key);
   bool present = it != list.end() && *it == key;
   if (ignore && !present) list.insert(it, key);
@@ -563,7 +565,7 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) const {
 int64_t Physics::StepCount() const { return impl_->steps; }
 double Physics::SimulatedTime() const { return impl_->simulated; }
 int Physics::ObjectCount() const { return static_cast<int>(impl_->entries.size()); }
-size_t Physics::IgnoredPairCount() const { return impl_->ignoredPairs.size(); }
+size_t Physics::IgnoredPairCount() const { return impl_->ignored->pairs.size(); }
 
 void Physics::FixedStep(World&, float dt) { impl_->Step(dt); }
 

@@ -298,6 +298,11 @@ TEST(Puppet, RebuildingFightersLeavesNothingBehind) {
     s.Run(0.3f);
     b.puppet->Kill();
     s.Run(0.2f);
+    // A head switched off after it landed, then destroyed with its fighter:
+    // no longer registered, its ignored pairs must go all the same.
+    for (Fighter* f : {&a, &b})
+      for (CapsuleCollider* c : f->root->GetComponentsInChildren<CapsuleCollider>()) c->SetEnabled(false);
+    s.Run(0.05f);
     s.world.Destroy(*a.root);
     s.world.Destroy(*b.root);
     s.Run(0.05f);
