@@ -32,8 +32,11 @@ bool IsSafeFileStem(const std::string& name) {
 
 /// The reason a built-in command's value is wrong, or empty when it is fine.
 std::string CheckBuiltIn(const std::string& name, const nlohmann::json& v) {
-  if (name == "wait_seconds" || name == "clock_advance_minutes") {
+  if (name == "wait_seconds") {
     if (!v.is_number() || v.get<double>() < 0) return "expected a number of at least 0";
+  } else if (name == "clock_advance_minutes") {
+    // Back as well as on: a player may set the phone's clock either way.
+    if (!v.is_number()) return "expected a number of minutes (below 0 sets the clock back)";
   } else if (name == "wait_screen" || name == "wait_event" || name == "click") {
     if (!IsNonEmptyString(v)) return "expected a name";
   } else if (name == "tap") {
@@ -129,6 +132,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string&
     ScriptCommand cmd;
     cmd.line = lineNo;
     cmd.name = parsed->begin().key();
+    if (cmd.name.empty()) fail("a command needs a name, as in {\"wait_screen\": \"HOME_PANEL\"}");
     cmd.value = nlohmann::json(parsed->begin().value());
     cmd.text = parsed->dump();
     if (IsBuiltInCommand(cmd.name)) {

@@ -48,7 +48,8 @@ TEST(Script, MalformedLinesNameFileLineAndProblem) {
       {"{\"screenshot\": \".hidden\"}", "screenshot"},
       {"{\"quit\": false}", "quit"},
       {"{\"app\": \"sleep\"}", "app"},
-      {"{\"clock_advance_minutes\": -5}", "clock_advance_minutes"},
+      {"{\"clock_advance_minutes\": \"5\"}", "clock_advance_minutes"},
+      {"{\"\": true}", "a command needs a name"},
   };
   for (const auto& c : cases) {
     std::string text = std::string("{\"key\": \"SPACE\"}\n") + c.line + "\n";
@@ -61,6 +62,17 @@ TEST(Script, MalformedLinesNameFileLineAndProblem) {
       EXPECT_NE(what.find(c.mentions), std::string::npos) << what;
     }
   }
+}
+
+TEST(Script, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
+  // Also when the mark stands on a line of its own, as some editors leave it.
+  for (const char* text : {"\xEF\xBB\xBF{\"quit\": true}\n", "\xEF\xBB\xBF\n{\"quit\": true}\r\n"}) {
+    const auto cmds = ParseScript(text, "bom.jsonl");
+    ASSERT_EQ(cmds.size(), 1u) << text;
+    EXPECT_EQ(cmds[0].name, "quit");
+  }
+  // Anywhere else it is a stray byte like any other.
+  EXPECT_THROW(ParseScript("{\"quit\": true}\n\xEF\xBB\xBF\n", "bom.jsonl"), ScriptError);
 }
 
 TEST(Script, DeepNestingIsRefusedNotRecursed) {
