@@ -20,9 +20,9 @@
 namespace fuzz {
 
 struct GameInput {
-  nlohmann::json scenePatch;    ///< merged over assets/scene (null: none)
-  nlohmann::json remoteConfig;  ///< as --remote-config hands it over (null: none)
-  int autoplay = 0;             ///< the bot plays this many rounds
+  nlohmann::json scenePatch = nullptr;    ///< merged over assets/scene (null: none)
+  nlohmann::json remoteConfig = nullptr;  ///< as --remote-config hands it over (null: none)
+  int autoplay = 0;                       ///< the bot plays this many rounds
 };
 
 class Game {

@@ -273,7 +273,9 @@ TEST(HeadlessRun, ALogThatCannotBeWrittenStillPlaysWithTheLogOnTheTerminal) {
   EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
   EXPECT_NE(run.stderrText.find("cannot write the log file"), std::string::npos) << run.stderrText;
   EXPECT_NE(run.stderrText.find("data folder: "), std::string::npos) << "every line on the terminal instead";
-  if (!root) EXPECT_NE(run.stderrText.find("save failed"), std::string::npos) << run.stderrText;
+  if (!root) {
+    EXPECT_NE(run.stderrText.find("save failed"), std::string::npos) << run.stderrText;
+  }
 }
 
 TEST(HeadlessRun, TheLogIsPrivateAndNeverWrittenThroughALink) {
