@@ -104,9 +104,16 @@ class RenderTexture {
   uint64_t id_;
 };
 
-/// Ids of textures and render textures destroyed since the last call; the GL
-/// backend drains this each frame to free their GPU storage.
+/// Ids of textures and render textures destroyed since the last call, while a
+/// GPU backend watches (WatchReleasedIds); the GL backend drains this each
+/// frame to free their GPU storage.
 std::vector<uint64_t> TakeReleasedTextureIds();
+
+/// A GPU backend that holds copies of meshes and textures says so for as long
+/// as it lives (true at its start, false at its end; counted): only then are
+/// the ids of destroyed ones kept for it. With none watching (headless, the
+/// tests) there is nothing to free and nothing piles up.
+void WatchReleasedIds(bool watch);
 
 // --- Meshes ---
 
@@ -135,7 +142,8 @@ class Mesh {
   uint64_t Id() const { return id_; }
 
   Mesh();
-  /// Leaves the id in TakeReleasedMeshIds() so the GL backend frees its buffers.
+  /// Leaves the id in TakeReleasedMeshIds() so the GL backend frees its
+  /// buffers (while one watches).
   ~Mesh();
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;

@@ -10,6 +10,7 @@
 namespace pc::gl {
 
 GpuCache::~GpuCache() {
+  WatchReleasedIds(false);
   for (auto& [id, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);

@@ -40,7 +40,7 @@ class GpuCache {
  public:
   /// `instanceVbo` is the buffer the renderer streams Instance records into;
   /// every mesh's vertex array reads its per-instance attributes from it.
-  explicit GpuCache(GLuint instanceVbo) : instanceVbo_(instanceVbo) {}
+  explicit GpuCache(GLuint instanceVbo) : instanceVbo_(instanceVbo) { WatchReleasedIds(true); }
   ~GpuCache();
   GpuCache(const GpuCache&) = delete;
   GpuCache& operator=(const GpuCache&) = delete;

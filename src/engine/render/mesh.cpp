@@ -6,6 +6,10 @@
 #include "platform/rendering.h"
 
 namespace pc {
+
+namespace render_detail {
+bool ReleasedIdsWatched();  // texture.cpp
+}  // namespace render_detail
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -101,6 +105,9 @@ std::shared_ptr<Mesh> RoundShape(float radius, float lift, int segments) {
 
 Mesh::Mesh() : id_(NextMeshId()) {}
 Mesh::~Mesh() {
+  // Without a GPU backend to drain them, ids would pile up for good: a fighter
+  // rebuilt after every slap leaves dozens of meshes behind.
+  if (!render_detail::ReleasedIdsWatched()) return;
   ReleasedList& released = ReleasedMeshes();
   std::lock_guard lock(released.mutex);
   released.ids.push_back(id_);

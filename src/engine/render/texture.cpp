@@ -19,11 +19,22 @@ std::vector<uint64_t>& Released() {
   return *ids;
 }
 
+int& Watchers() {
+  static int watchers = 0;
+  return watchers;
+}
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
 
 std::vector<uint64_t> TakeReleasedTextureIds() { return std::exchange(Released(), {}); }
+
+void WatchReleasedIds(bool watch) { Watchers() += watch ? 1 : -1; }
+
+namespace render_detail {
+bool ReleasedIdsWatched() { return Watchers() > 0; }
+}  // namespace render_detail
 
 Texture::Texture(int width, int height, Color fill) : id_(NextId()) {
   width_ = std::max(1, width);
@@ -41,7 +52,9 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : id_(NextId(
   pixels_ = std::move(rgba);
 }
 
-Texture::~Texture() { Released().push_back(id_); }
+Texture::~Texture() {
+  if (render_detail::ReleasedIdsWatched()) Released().push_back(id_);
+}
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
@@ -75,7 +88,9 @@ void Texture::Resize(int width, int height) {
 RenderTexture::RenderTexture(int width, int height, int depthBits)
     : width_(std::max(1, width)), height_(std::max(1, height)), depthBits_(depthBits > 0 ? 24 : 0), id_(NextId()) {}
 
-RenderTexture::~RenderTexture() { Released().push_back(id_); }
+RenderTexture::~RenderTexture() {
+  if (render_detail::ReleasedIdsWatched()) Released().push_back(id_);
+}
 
 void RenderTexture::Resize(int width, int height) {
   width_ = std::max(1, width);

@@ -26,20 +26,35 @@ TEST(Texture, PixelsAreTopRowFirstAndBoundsChecked) {
   EXPECT_EQ(Texture(0, -4).Width(), 1);
 }
 
-TEST(Texture, DestroyedTexturesAreReportedForTheGpu) {
+TEST(Texture, DestroyedTexturesAndMeshesAreReportedWhileAGpuBackendWatches) {
   TakeReleasedTextureIds();
-  uint64_t a, b;
+  TakeReleasedMeshIds();
+  uint64_t a, b, m;
+  WatchReleasedIds(true);
   {
     Texture t(1, 1);
     RenderTexture rt(4, 4);
+    auto mesh = Mesh::Box();
     a = t.Id();
     b = rt.Id();
+    m = mesh->Id();
     EXPECT_NE(a, b);
   }
+  WatchReleasedIds(false);
   auto ids = TakeReleasedTextureIds();
   EXPECT_NE(std::find(ids.begin(), ids.end(), a), ids.end());
   EXPECT_NE(std::find(ids.begin(), ids.end(), b), ids.end());
+  EXPECT_EQ(TakeReleasedMeshIds(), std::vector<uint64_t>{m});
   EXPECT_TRUE(TakeReleasedTextureIds().empty());
+
+  // With nothing on a GPU to free, nothing piles up: a headless game builds
+  // and drops dozens of meshes at every slap.
+  for (int i = 0; i < 100; ++i) {
+    Texture t(1, 1);
+    Mesh::Sphere();
+  }
+  EXPECT_TRUE(TakeReleasedTextureIds().empty());
+  EXPECT_TRUE(TakeReleasedMeshIds().empty());
 }
 
 TEST(NullRenderer, KeepsQueriesWorkingAndDrawsNothing) {
