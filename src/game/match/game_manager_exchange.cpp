@@ -92,7 +92,10 @@ void GameManager::Hit(HitForce hitForce, float hitSpotDistance, bool slowMotionO
 
 void GameManager::Miss() {
   hitType_ = HitType::NONE;
+  // The miss ends the perfect streak; saved now, or a kill before the next
+  // save would hand the streak back.
   playerData_.SetPerfectHitCount(0);
+  Save();
   StartCoroutine(SwitchCamera(CameraView::FRONT, 0.6f));
   world().DelayedCall(2, [self = RefAs<GameManager>()] {
     if (GameManager* gm = self.Get()) gm->ResetPlayers(false, false);
