@@ -175,7 +175,7 @@ bool AutoPlayer::PressByPolicy(const std::vector<bot_buttons::Candidate>& candid
   return true;
 }
 
-bool AutoPlayer::Watch(pc::World& world, float dt) {
+bool AutoPlayer::Watch(float dt) {
   pc::automation::BotReport& report = pc::automation::MutableBot();
   if (!report.failure.empty()) return false;
   sinceRoundEnd_ += dt;
@@ -194,7 +194,7 @@ bool AutoPlayer::Watch(pc::World& world, float dt) {
 void AutoPlayer::PollEvents(pc::World& world) {
   world_ = &world;
   const float dt = world.time().unscaledDeltaTime;
-  if (!Watch(world, dt)) return;
+  if (!Watch(dt)) return;
   pc::Input& input = world.input();
   if (!released_) {
     input.PointerUp(input.Pointer().position);

@@ -48,7 +48,7 @@ class AutoPlayer : public pc::System {
   std::string lastPressed_;
   float sinceRoundEnd_ = 0;
   /// Counts the play since the last round end; false once the game is stuck.
-  bool Watch(pc::World& world, float dt);
+  bool Watch(float dt);
   void Tap(pc::Vec2 screen);
   bool TapNamed(const char* name);
   bool upgradeTried_ = false;

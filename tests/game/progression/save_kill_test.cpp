@@ -71,17 +71,22 @@ TEST(SaveKill, EveryKillLeavesTheLastReportedSaveOrTheNextOne) {
       SaveForever(dir, pipeFds[1]);
     }
     close(pipeFds[1]);
-    // Early kills land in the child's first load and save, later ones deep in the loop.
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+    auto note = [&](int32_t n) {
+      EXPECT_EQ(n, reported + 1);
+      reported = n;
+      ++completedSaves;
+    };
+    // The moment: after 0 to 3 saves of this child (counted, so that a slow
+    // build kills as often mid-loop as a fast one), then 0 to 2 ms into the
+    // next. Kills after none land in the child's first load and save.
+    const int after = std::uniform_int_distribution<int>(0, 3)(random);
+    for (int32_t i = 0, n = 0; i < after && read(pipeFds[0], &n, sizeof n) == sizeof n; ++i) note(n);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
-    for (int32_t n = 0; read(pipeFds[0], &n, sizeof n) == sizeof n;) {
-      EXPECT_EQ(n, reported + 1);
-      reported = n;
-      ++completedSaves;
-    }
+    for (int32_t n = 0; read(pipeFds[0], &n, sizeof n) == sizeof n;) note(n);
     close(pipeFds[0]);
 
     for (const auto& e : fs::directory_iterator(dir)) leftovers += e.path().filename().string().find(".tmp.") != std::string::npos;
