@@ -88,6 +88,17 @@ std::optional<pc::RemoteVariables> ReadRemoteConfig(const std::string& path, std
   return ParseRemoteConfig(*text, path, error);
 }
 
+pc::automation::RunOptions RunOptionsFor(const CommandLine& options, uint64_t seed) {
+  pc::automation::RunOptions run;
+  run.headless = options.headless;
+  run.autoplay = options.autoplay;
+  run.botSkill = options.botSkill;
+  run.botPolicy = options.botPolicy;
+  run.seed = seed;
+  run.scripted = !options.scriptFile.empty();
+  return run;
+}
+
 namespace {
 
 /// The remote variables where --remote-config names none: remote_config.json
@@ -106,7 +117,7 @@ pc::RemoteVariables DefaultRemoteConfig(const pc::Storage& storage) {
   return std::move(*variables);
 }
 
-// Set by SIGINT/SIGTERM in headless runs; read by the frame loop.
+// Set by SIGINT/SIGTERM; read by the frame loop.
 volatile std::sig_atomic_t g_stopRequested = 0;
 
 extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
@@ -220,12 +231,7 @@ std::optional<int> Run::ReadInputs() {
       return kExitBadInput;
     }
   }
-  runOptions_.headless = options_.headless;
-  runOptions_.autoplay = options_.autoplay;
-  runOptions_.botSkill = options_.botSkill;
-  runOptions_.botPolicy = options_.botPolicy;
-  runOptions_.seed = seed_;
-  runOptions_.scripted = !options_.scriptFile.empty();
+  runOptions_ = RunOptionsFor(options_, seed_);
   if (!options_.remoteConfigFile.empty()) {
     std::string error;
     auto remote = ReadRemoteConfig(options_.remoteConfigFile, &error);
