@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/game_setup.h"
+#include "engine/ads/local_ads.h"
 #include "platform/automation.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
@@ -21,7 +22,7 @@ namespace fuzz {
 
 struct GameInput {
   nlohmann::json scenePatch = nullptr;    ///< merged over assets/scene (null: none)
-  nlohmann::json remoteConfig = nullptr;  ///< as --remote-config hands it over (null: none)
+  pc::RemoteVariables remoteConfig = {};  ///< as --remote-config hands them over
   int autoplay = 0;                       ///< the bot plays this many rounds
 };
 
@@ -39,10 +40,10 @@ class Game {
     pc::automation::RunOptions options;
     options.headless = true;
     options.autoplay = input.autoplay;
-    options.remoteConfig = input.remoteConfig;
     pc::automation::SetOptions(options);
 
     app::CreateBackends(backends_, /*headless=*/true, /*seed=*/1, dir);
+    backends_.remoteVariables = input.remoteConfig;
     world_ = std::make_unique<pc::World>(backends_.services);
     app::AttachBackends(backends_, *world_);
     static const pc::SceneData shipped = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");

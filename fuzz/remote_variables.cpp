@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  std::optional<nlohmann::json> remote = app::ParseRemoteConfig(text, "remote.json", &error);
+  std::optional<pc::RemoteVariables> remote = app::ParseRemoteConfig(text, "remote.json", &error);
   if (!remote) {
     fuzz::Check(error.rfind("remote.json: ", 0) == 0 && error.find('\n') == std::string::npos,
                 "a refusal is one line naming the file: " + error);

@@ -12,7 +12,7 @@ TEST(AutoPlayer, AGameWithoutRoundEndsIsReportedStuckButPausedTimeDoesNotCount) 
   pc::automation::ResetAll();
   pc::Services services;
   pc::World world(services);  // no game at all: no round will ever end
-  AutoPlayer bot(3, 0.8f);
+  AutoPlayer bot(3, 0.8f, bot_buttons::Policy::DeclineAll);
   world.AddSystem(&bot);
   auto run = [&](float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(1.0f / 60.0f);
