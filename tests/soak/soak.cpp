@@ -50,11 +50,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kModes[] = {"NORMAL", "LINEAR_WITH_STREAK", "LINEAR_WITHOUT_STREAK"};
+constexpr const char* kPolicies[] = {"decline-all", "watch-all", "random"};
 
 struct Settings {
   std::vector<uint64_t> seeds;
   int rounds = 50;
   std::vector<std::string> modes{std::begin(kModes), std::end(kModes)};
+  /// The bot's policies, taken in turn: run k of a seed's runs plays by
+  /// policy (seed + k) mod n, so three seeds cover every mode with every policy.
+  std::vector<std::string> policies{std::begin(kPolicies), std::end(kPolicies)};
   double watchdogSeconds = 180;  ///< simulated seconds with no round end: stuck
   /// Rounds before the heap is watched: caches fill and the allocator settles
   /// over the first few dozen.
@@ -91,8 +95,8 @@ class TraceTail {
 };
 
 /// Remote variables as the ad service delivers them (text), some plausible,
-/// some odd, chosen by `random`.
-nlohmann::json RandomRemoteVariables(std::mt19937_64& random) {
+/// some odd, chosen by `random`. The game mode is the run's own (index `mode`).
+pc::RemoteVariables RandomRemoteVariables(std::mt19937_64& random, size_t mode) {
   const std::vector<std::pair<const char*, std::vector<const char*>>> choices = {
       {"ad_start", {"1", "2", "0", "-3"}},
       {"ad_frequency", {"30", "45", "0", "x"}},
@@ -104,28 +108,33 @@ nlohmann::json RandomRemoteVariables(std::mt19937_64& random) {
       {"power_config", {"5", "6.5", "1"}},
       {"experiment_group", {"A", "B", ""}},
       {"slap_rework", {"0", "1", "2"}},
+      {"player_okay_hit", {"0.8", "1"}},
       {"player_good_hit", {"1", "1.2"}},
       {"player_great_hit", {"1.5", "1.7"}},
       {"player_perfect_hit", {"2", "2.5"}},
+      {"enemy_okay_hit", {"0.8", "0.6"}},
       {"enemy_good_hit", {"1", "0.9"}},
       {"enemy_great_hit", {"1.4", "1.2"}},
       {"enemy_perfect_hit", {"1.8", "1.5"}},
       {"rewardupgrade_test", {"0", "1"}},
       {"winstreak", {"0", "1", "2"}},
-      {"game_mode", {"0", "1", "2"}},
   };
-  nlohmann::json out = nlohmann::json::object();
+  pc::RemoteVariables out;
   for (const auto& [key, values] : choices) {
     if (random() % 3 == 0) continue;  // not every variable is delivered
     out[key] = values[random() % values.size()];
   }
+  out["game_mode"] = std::to_string(mode);
   return out;
 }
 
 /// The ad network's settings the harness switches between, as {"ads": ...} takes them.
 const std::vector<nlohmann::json>& AdFaults() {
   static const std::vector<nlohmann::json> faults = {
-      {{"fill", 0.0}}, {{"fill", 1.0}}, {{"fill", 0.5}}, {{"latency", 8.0}}, {{"latency", 0.0}}, {{"fill", 1.0}, {"latency", 0.2}},
+      {{"fill", 0.0}},           {{"fill", 1.0}},          {{"fill", 0.5}},
+      {{"latency", 8.0}},        {{"latency", 0.0}},       {{"fill", 1.0}, {"latency", 0.2}},
+      {{"display", "fail"}},     {{"display", "ok"}},      {{"reward", "close_early"}},
+      {{"reward", "watch"}},     {{"video_seconds", 20}},  {{"video_seconds", 2}},
   };
   return faults;
 }
@@ -138,8 +147,9 @@ size_t HeapInUse() {
 
 class Run {
  public:
-  Run(const Settings& settings, uint64_t seed, const std::string& mode)
-      : settings_(settings), seed_(seed), mode_(mode), random_(seed * 7919 + mode.size()) {}
+  Run(const Settings& settings, uint64_t seed, size_t mode, const std::string& policy)
+      : settings_(settings), seed_(seed), mode_(kModes[mode]), modeIndex_(mode), policy_(policy),
+        random_(seed * 7919 + mode * 31 + policy.size()) {}
 
   /// Plays the run to its last round; the failure, or nullopt.
   std::optional<Failure> Play() {
@@ -194,15 +204,20 @@ class Run {
     options.headless = true;
     // The bot plays one round more than the soak counts, so that it never quits first.
     options.autoplay = settings_.rounds + 1;
-    std::string error;
-    auto run = app::RunOptionsFor(options, seed_, &error);
-    if (!run) return Fail(error);
-    if (options.remoteConfigFile.empty()) run->remoteConfig = RandomRemoteVariables(random_);
-    remote_ = run->remoteConfig;
-    pc::automation::SetOptions(*run);
+    options.botPolicy = policy_;
+    pc::automation::SetOptions(app::RunOptionsFor(options, seed_));
 
     pc::SetTraceSink([this](std::string_view name, const nlohmann::json& fields) { OnEvent(name, fields); });
     app::CreateBackends(backends_, /*headless=*/true, seed_, dir_);
+    if (options.remoteConfigFile.empty()) {
+      backends_.remoteVariables = RandomRemoteVariables(random_, modeIndex_);
+    } else {
+      std::string error;
+      auto remote = app::ReadRemoteConfig(options.remoteConfigFile, &error);
+      if (!remote) return Fail(error);
+      backends_.remoteVariables = std::move(*remote);
+    }
+    remote_ = nlohmann::json(backends_.remoteVariables);
     world_ = std::make_unique<pc::World>(backends_.services);
     app::AttachBackends(backends_, *world_);
     try {
@@ -243,7 +258,7 @@ class Run {
       ++clockJumps_;
       const double minutes = static_cast<double>(static_cast<int64_t>(random_() % 8641) - 4320);
       Command({{"clock_advance_minutes", minutes}});
-    } else if (roll < 7 && pc::automation::FindCommand("ads")) {
+    } else if (roll < 7) {
       ++adChanges_;
       Command({{"ads", AdFaults()[random_() % AdFaults().size()]}});
     }
@@ -372,7 +387,7 @@ class Run {
 
   Failure Fail(const std::string& what) {
     std::ostringstream s;
-    s << "soak failed: seed " << seed_ << ", mode " << mode_ << ", round " << rounds_ + 1 << ", frame " << frame_
+    s << "soak failed: seed " << seed_ << ", mode " << mode_ << ", bot policy " << policy_ << ", round " << rounds_ + 1 << ", frame " << frame_
       << ": " << what << "\n  remote variables: " << remote_.dump() << "\n  the trace's last lines:\n"
       << tail_.Text();
     return {s.str()};
@@ -381,6 +396,8 @@ class Run {
   const Settings& settings_;
   uint64_t seed_;
   std::string mode_;
+  size_t modeIndex_;
+  std::string policy_;
   std::mt19937_64 random_;
   std::string dir_;
   nlohmann::json remote_;
@@ -402,17 +419,32 @@ class Run {
   bool checkedHeap_ = false;
 };
 
+template <size_t N>
+bool AllKnown(const std::vector<std::string>& names, const char* const (&known)[N], const char* what) {
+  for (const std::string& n : names)
+    if (std::find(std::begin(known), std::end(known), n) == std::end(known)) {
+      std::fprintf(stderr, "palmclash_soak: no %s %s\n", what, n.c_str());
+      return false;
+    }
+  return true;
+}
+
 int Main(int argc, char** argv) {
   Settings s;
   std::string seeds = "1";
   CLI::App cli{"The soak: the bot plays many rounds under disturbances; checks after every round.", "palmclash_soak"};
   cli.add_option("--seeds", seeds, "Seeds: N, or FIRST-LAST (default 1)");
-  cli.add_option("--rounds", s.rounds, "Rounds per seed and mode (default 50)")->check(CLI::Range(1, 1000000));
-  cli.add_option("--modes", s.modes, "Game modes (default all three)")->delimiter(',');
+  cli.add_option("--rounds", s.rounds, "Rounds per run (default 50)")->check(CLI::Range(1, 1000000));
+  cli.add_option("--modes", s.modes, "Game modes, a run each (default all three)")->delimiter(',');
+  cli.add_option("--bot-policies", s.policies, "Bot policies, taken in turn (default all three)")->delimiter(',');
   cli.add_option("--watchdog", s.watchdogSeconds, "Simulated seconds without a round end that mean stuck (default 180)")
       ->check(CLI::Range(10.0, 100000.0));
-  cli.add_option("--heap-slack-kb", s.heapSlackKb, "How far the heap's floor may rise over a run, KB (default 384)");
-  cli.add_option("--heap-warmup", s.warmupRounds, "Rounds before the heap is watched (default 30)");
+  cli.add_option("--heap-slack-kb", s.heapSlackKb, "How far the heap's floor may rise over a run, KB (default 384)")
+      ->check(CLI::Range(0.0, 1e7));
+  cli.add_option("--heap-warmup", s.warmupRounds, "Rounds before the heap is watched (default 30)")
+      ->check(CLI::Range(0, 1000000));
+  cli.add_option("--heap-rounds", s.heapRounds, "Watched rounds the heap's trend needs at least (default 100)")
+      ->check(CLI::Range(4, 1000000));
   cli.add_flag("--verbose", s.verbose, "A line per round");
   cli.add_option("game", s.gameArgs, "The game's own options, after --: --bot-skill S, --remote-config FILE, ...");
   cli.positionals_at_end();
@@ -425,25 +457,26 @@ int Main(int argc, char** argv) {
   try {
     const uint64_t first = std::stoull(seeds.substr(0, dash));
     const uint64_t last = dash == std::string::npos ? first : std::stoull(seeds.substr(dash + 1));
+    if (last < first || last - first >= 100000) throw std::out_of_range("seeds");
     for (uint64_t seed = first; seed <= last; ++seed) s.seeds.push_back(seed);
   } catch (const std::exception&) {
-    std::fprintf(stderr, "palmclash_soak: --seeds takes N or FIRST-LAST, got %s\n", seeds.c_str());
+    std::fprintf(stderr, "palmclash_soak: --seeds takes N or FIRST-LAST (at most 100000 seeds), got %s\n",
+                 seeds.c_str());
     return 2;
   }
-  for (const std::string& m : s.modes)
-    if (std::find(std::begin(kModes), std::end(kModes), m) == std::end(kModes)) {
-      std::fprintf(stderr, "palmclash_soak: no game mode %s\n", m.c_str());
-      return 2;
-    }
+  if (!AllKnown(s.modes, kModes, "game mode") || !AllKnown(s.policies, kPolicies, "bot policy")) return 2;
 
-  int totalRounds = 0;
+  int totalRounds = 0, runs = 0;
   int64_t totalFrames = 0;
   int pauses = 0, jumps = 0, ads = 0, heapRuns = 0;
   double worstGrowth = -1e9;
   for (uint64_t seed : s.seeds)
-    for (const std::string& mode : s.modes) {
-      Run run(s, seed, mode);
+    for (size_t k = 0; k < s.modes.size(); ++k) {
+      const size_t mode = static_cast<size_t>(std::find(std::begin(kModes), std::end(kModes), s.modes[k]) - std::begin(kModes));
+      const std::string& policy = s.policies[(seed + k) % s.policies.size()];
+      Run run(s, seed, mode, policy);
       std::optional<Failure> failure = run.Play();
+      ++runs;
       totalRounds += run.Rounds();
       totalFrames += run.Frames();
       pauses += run.Pauses(), jumps += run.ClockJumps(), ads += run.AdChanges();
@@ -455,13 +488,15 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "%s", failure->what.c_str());
         return 1;
       }
-      if (s.verbose) std::printf("seed %llu %s: %d rounds\n", static_cast<unsigned long long>(seed), mode.c_str(), run.Rounds());
+      if (s.verbose)
+        std::printf("seed %llu %s %s: %d rounds\n", static_cast<unsigned long long>(seed), s.modes[k].c_str(),
+                    policy.c_str(), run.Rounds());
     }
   std::printf(
-      "soak passed: %zu seeds x %zu modes, %d rounds, %.0f s simulated; %d pauses, %d clock jumps, %d ad changes%s; "
-      "heap watched in %d runs, its floor %+.0f KB at worst\n",
-      s.seeds.size(), s.modes.size(), totalRounds, static_cast<double>(totalFrames) / 60.0, pauses, jumps, ads,
-      ads > 0 ? "" : " (no {\"ads\": ...} command in this build)", heapRuns, heapRuns ? worstGrowth : 0.0);
+      "soak passed: %d runs (%zu seeds x %zu modes, bot policies %s in turn), %d rounds, %.0f s simulated; "
+      "%d pauses, %d clock jumps, %d ad changes; heap watched in %d runs, its floor %+.0f KB at worst\n",
+      runs, s.seeds.size(), s.modes.size(), CLI::detail::join(s.policies, ",").c_str(), totalRounds,
+      static_cast<double>(totalFrames) / 60.0, pauses, jumps, ads, heapRuns, heapRuns ? worstGrowth : 0.0);
   return 0;
 }
 
