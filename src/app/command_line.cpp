@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <sstream>
+
+#include "platform/number_text.h"
 
 namespace app {
 
@@ -39,17 +43,17 @@ CLI::Validator WholeNumber() {
 // the whole range of a double when they fail.
 CLI::Validator RealIn(double low, double high, bool lowOpen, const std::string& what) {
   auto text = [](double v) {
-    if (v == std::trunc(v)) return std::to_string(static_cast<int64_t>(v));
-    std::ostringstream s;
-    s << v;
-    return s.str();
+    return v == std::trunc(v) ? std::to_string(static_cast<int64_t>(v)) : pc::ShortestText(v);
   };
   const std::string range = (lowOpen ? "above " : "from ") + text(low) + (lowOpen ? " and at most " : " to ") + text(high);
   return CLI::Validator(
       [=](std::string& s) -> std::string {
-        double value = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-        const bool number = !s.empty() && ec == std::errc{} && end == s.data() + s.size() && std::isfinite(value);
+        // strtod, not from_chars: the browser build's library has no float one.
+        // It would skip leading blanks and take "nan", "inf" and hex: all refused here.
+        char* end = nullptr;
+        const double value = s.empty() || std::isspace(static_cast<unsigned char>(s[0])) ? 0 : std::strtod(s.c_str(), &end);
+        const bool number = end == s.c_str() + s.size() && !s.empty() && std::isfinite(value) &&
+                            s.find_first_of("xX") == std::string::npos;
         if (!number || value > high || value < low || (lowOpen && value == low))
           return "expected " + what + " " + range + ", got " + s;
         return {};

@@ -82,6 +82,8 @@ TEST(CommandLine, BadInputIsOneLineAndStatusTwo) {
       {{"--bot-skill", "nan"}, "got nan"},
       {{"--bot-skill", "1.01"}, "from 0 to 1, got 1.01"},
       {{"--bot-skill", "0.5x"}, "got 0.5x"},
+      {{"--bot-skill", " 0.5"}, "got  0.5"},
+      {{"--max-seconds", "0x10"}, "got 0x10"},
       {{"--data-dir", ""}, "an empty name"},
       {{"--scene-override", "/no/such/file.json"}, "/no/such/file.json"},
       {{"--remote-config", "/no/such/remote.json"}, "/no/such/remote.json"},
