@@ -1,7 +1,7 @@
 // The soak: the headless game played by its bot for many rounds, in every
-// game mode and for many seeds, while the harness pauses and resumes it,
-// moves its clock both ways, changes the ad network's settings (once the game
-// has the {"ads": ...} command) and hands it random remote variables. A
+// game mode, by every bot policy and for many seeds, while the harness pauses
+// and resumes it, moves its clock both ways, changes the ad network's
+// settings ({"ads": ...}) and hands it random remote variables. A
 // watchdog fails the run when no round ends within a bounded stretch of
 // simulated time; after every round the harness checks what must hold:
 //   - coins: the record's balance is the start's plus every grant and minus
@@ -10,12 +10,12 @@
 //     stage after the last one), a lost one leaves it or restarts the stage;
 //   - the save on disk is the record in memory;
 //   - the heap in use stays flat from round to round.
-// On a failure it prints the seed, the mode and the tail of the trace, and
-// exits 1. scripts/soak runs a long one; CTest a short one with fixed seeds.
+// On a failure it prints the seed, the mode, the policy and the tail of the
+// trace, and exits 1. scripts/soak runs a long one; CTest a short one with fixed seeds.
 #include <malloc.h>
 
 #include <CLI/CLI.hpp>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -33,14 +33,12 @@
 #include "app/script_runner.h"
 #include "app/trace_writer.h"
 #include "engine/core/clocks.h"
-#include "engine/core/diagnostics.h"
 #include "engine/core/file_storage.h"
 #include "game/match/game_manager.h"
 #include "game/progression/level_manager.h"
 #include "game/progression/player_data.h"
 #include "game/progression/save_file.h"
 #include "platform/automation.h"
-#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/storage.h"
 

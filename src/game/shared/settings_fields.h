@@ -65,7 +65,9 @@ enum class Keys {
 /// wrong type, throws pc::DataError naming the file and key.
 template <class Settings>
 void ReadSettings(const pc::DataNode& node, Settings& settings, Keys keys = Keys::Required) {
-  Settings::ForEachField(settings, [&](const char* key, auto& field, auto... bounds) {
+  // The bounds by reference: taken by value, the browser build's compiler
+  // handed the last field of power.json a maximum of INT32_MIN.
+  Settings::ForEachField(settings, [&](const char* key, auto& field, const auto&... bounds) {
     if (keys == Keys::Optional && !node.Has(key)) return;
     ReadField(node[key], field, bounds...);
   });
