@@ -168,11 +168,19 @@ TEST(FileStorage, ReadOnlyFolderFailsWithAReason) {
   }
 }
 
+/// Whether `path` came out a pipe: the browser build's file system under
+/// node makes a plain file of a FIFO, and there is nothing to refuse then.
+bool IsPipe(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 TEST(FileStorage, ReadsOnlyRegularFilesAndNeverPastTheLimit) {
   TempDir tmp;
   FileStorage s({.dataDir = tmp.path});
   tmp.Write("ten", "0123456789");
   ASSERT_EQ(mkfifo((tmp.path + "/pipe").c_str(), 0600), 0);  // nobody writes: a read would wait forever
+  if (!IsPipe(tmp.path + "/pipe")) GTEST_SKIP() << "no pipes on this file system";
   ASSERT_EQ(mkdir((tmp.path + "/folder").c_str(), 0700), 0);
   const struct {
     std::string path;
@@ -205,6 +213,7 @@ TEST(FileStorage, AppendsOnlyToItsOwnPrivateFiles) {
   tmp.Write("victim", "someone else's file");
   ASSERT_EQ(symlink((tmp.path + "/victim").c_str(), (tmp.path + "/linked.jsonl").c_str()), 0);
   ASSERT_EQ(mkfifo((tmp.path + "/pipe.jsonl").c_str(), 0600), 0);
+  if (!IsPipe(tmp.path + "/pipe.jsonl")) GTEST_SKIP() << "no pipes on this file system";
   tmp.Write("open.jsonl", "{}\n");
   chmod((tmp.path + "/open.jsonl").c_str(), 0644);
 

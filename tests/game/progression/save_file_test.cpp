@@ -88,6 +88,9 @@ TEST_F(SaveFileTest, WritesCompactTextAndKeepsThePreviousAsBackup) {
 }
 
 TEST_F(SaveFileTest, AKilledSaveLeavesTheRecordLoadableAndItsTemporaryIsRemovedAtStart) {
+  // The browser build cannot tell another process runs (every page is one
+  // process with one id, whose leftovers it removes as its own).
+  if (pc::SystemFileSystem().ProcessAlive(2147483646)) GTEST_SKIP() << "no process table here";
   ASSERT_TRUE(save->Write(Record(100, 3)));
   // What a kill between the write and the rename leaves: a whole temporary
   // file beside the untouched save, named for a process that is gone.

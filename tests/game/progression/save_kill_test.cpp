@@ -65,6 +65,11 @@ TEST(SaveKill, EveryKillLeavesTheLastReportedSaveOrTheNextOne) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
+    if (child < 0 && kill == 0) {
+      close(pipeFds[0]);
+      close(pipeFds[1]);
+      GTEST_SKIP() << "no processes to start here (the browser build)";
+    }
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(pipeFds[0]);
