@@ -33,6 +33,7 @@
 #include "app/script_runner.h"
 #include "app/trace_writer.h"
 #include "engine/core/clocks.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/file_storage.h"
 #include "game/match/game_manager.h"
 #include "game/progression/level_manager.h"
