@@ -2,7 +2,9 @@
 
 #include "game/match/fighter_rules.h"
 #include "game/presentation/haptic_manager.h"
+#include "game/shared/number_format.h"
 #include "game/shared/numeric.h"
+#include "platform/log.h"
 
 namespace game {
 
@@ -71,7 +73,16 @@ void Head::Update() {
   const pc::RigidBody* body = GetComponent<pc::RigidBody>();
   const bool still = body && body->Velocity().Length() < kRestSpeed;
   restSeconds_ = still ? restSeconds_ + time().deltaTime : 0;
-  if (restSeconds_ >= kRestSeconds || flightSeconds_ >= kMaxFlightSeconds) Land();
+  if (restSeconds_ >= kRestSeconds) {
+    Land();
+  } else if (flightSeconds_ >= kMaxFlightSeconds) {
+    // Neither down nor at rest: caught somewhere, or falling out of the room.
+    const pc::Vec3 at = transform().Position();
+    pc::LogWarning("the thrown head has not reached the floor after " + FormatNumber(kMaxFlightSeconds, "0") +
+                   " s (it is at " + FormatNumber(at.x, "F2") + ", " + FormatNumber(at.y, "F2") + ", " +
+                   FormatNumber(at.z, "F2") + "); measuring it there");
+    Land();
+  }
 }
 
 }  // namespace game
