@@ -108,9 +108,13 @@ TEST(FightersDirector, AStageOfFourLevelsIsPlayedLevelByLevelAndWonAtItsLast) {
     SCOPED_TRACE(level);
     ASSERT_EQ(d.gm().LevelManager()->currentLevel()->id, level);
     d.opponent().SetCurrentHp(1);
+    const size_t savesBefore = d.Events("save").size();
     PlayerSlapLands(d, HitType::GOOD);
     EXPECT_EQ(d.gm().result(), wins[level].result);
     EXPECT_EQ(GameManager::PlayerData().StageId(), level == 3 ? 1 : 0);
+    // One save for the knock-out, holding the level it moved on to.
+    ASSERT_EQ(d.Events("save").size(), savesBefore + 1);
+    EXPECT_EQ(d.Events("save").back()["record"]["stageId"], level == 3 ? 1 : 0);
     d.Run(0.5f);
     d.gm().ResetPlayers(true, false);
     EXPECT_EQ(d.gm().UIManager()->levelTxt.text, wins[level].nextLabel);

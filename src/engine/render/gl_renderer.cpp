@@ -105,14 +105,18 @@ struct GlRenderer::Impl {
   } ui;
 
   std::unique_ptr<GpuCache> cache;
-  GpuTarget frame;  // the offscreen frame every screen camera and the UI draw into
+  // Screen cameras and the UI draw straight into the window. A frame asked
+  // for (a screenshot, a test) is drawn again into this offscreen copy.
+  GpuTarget frame;
+  World* lastWorld = nullptr;  // what the last Render drew, for drawing it again
   GLuint instanceVbo = 0, particleVao = 0, particleVbo = 0, particleIbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, emptyVao = 0, white = 0;
   std::shared_ptr<Mesh> blobQuad = Mesh::Plane(1, 1);
   std::shared_ptr<Mesh> skyDome = SkyDome();
   std::unique_ptr<RenderTexture> scratch[2];  // pictures between image effects
 
-  UiDrawList ui_list;
+  UiDrawList ui_list;  // submitted for the next frame; used once
+  UiDrawList shownUi;  // the last frame's, for drawing it again
   std::function<void()> present;
   int drawableW = 540, drawableH = 960;
   RenderSettings* settings = nullptr;
@@ -144,7 +148,7 @@ struct GlRenderer::Impl {
 
   // --- One camera ---
 
-  void DrawCamera(World& world, Camera& cam, GpuTarget& target) {
+  void DrawCamera(World& world, Camera& cam, const GpuTarget& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, target.width, target.height);
     glDisable(GL_SCISSOR_TEST);
@@ -416,16 +420,51 @@ struct GlRenderer::Impl {
 
   // --- UI ---
 
-  void DrawUi() {
+  GpuTarget Window() const {
+    GpuTarget w;
+    w.width = drawableW;
+    w.height = drawableH;
+    return w;
+  }
+
+  /// Every screen camera and render-texture camera, then the UI, into `screen`.
+  void DrawFrame(World& world, const GpuTarget& screen, const UiDrawList& uiList, Renderer& renderer) {
+    bool screenDrawn = false;
+    for (Camera* cam : CamerasInRenderOrder(world)) {
+      if (cam->TargetTexture()) {
+        DrawTextureCamera(world, *cam, renderer);
+      } else {
+        if (!screenDrawn && cam->GetClearFlags() != Camera::ClearFlags::Skybox &&
+            cam->GetClearFlags() != Camera::ClearFlags::SolidColor) {
+          // The first screen camera only clears depth: start from black, not last frame.
+          glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+          glViewport(0, 0, screen.width, screen.height);
+          glClearColor(0, 0, 0, 1);
+          glClear(GL_COLOR_BUFFER_BIT);
+        }
+        DrawCamera(world, *cam, screen);
+        screenDrawn = true;
+      }
+    }
+    if (!screenDrawn) {
+      glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+      glViewport(0, 0, screen.width, screen.height);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    DrawUi(screen, uiList);
+  }
+
+  void DrawUi(const GpuTarget& screen, const UiDrawList& ui_list) {
     if (ui_list.commands.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
-    glViewport(0, 0, frame.width, frame.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+    glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     SetBlend(Material::Blend::Alpha);
     glUseProgram(ui.id);
-    glUniform2f(ui.screen, float(frame.width), float(frame.height));
+    glUniform2f(ui.screen, float(screen.width), float(screen.height));
     glUniform1i(ui.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
@@ -441,7 +480,7 @@ struct GlRenderer::Impl {
       GLuint tex = white;
       if (cmd.renderTexture) tex = cache->Target(*cmd.renderTexture).color;
       else if (cmd.texture) tex = cache->Upload(*cmd.texture);
-      glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);  // Target() may have bound a new one
+      glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);  // Target() may have bound a new one
       glBindTexture(GL_TEXTURE_2D, tex);
       if (cmd.clip.enabled) {
         glEnable(GL_SCISSOR_TEST);
@@ -582,7 +621,14 @@ bool GlRenderer::ReadRenderTexture(const RenderTexture& source, Texture& out) {
 }
 
 bool GlRenderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!GpuCache::ReadTarget(impl_->frame, rgba)) return false;
+  Impl& m = *impl_;
+  if (!m.lastWorld) return false;
+  // The window's own buffer is gone once presented: draw the same frame again.
+  m.EnsureFrame();
+  const RenderStats saved = stats_;
+  m.DrawFrame(*m.lastWorld, m.frame, m.shownUi, *this);
+  stats_ = saved;
+  if (!GpuCache::ReadTarget(m.frame, rgba)) return false;
   width = impl_->frame.width;
   height = impl_->frame.height;
   return true;
@@ -605,37 +651,11 @@ void GlRenderer::Render(World& world) {
   world.screen().width = m.drawableW;
   world.screen().height = m.drawableH;
   m.cache->FreeReleased();
-  m.EnsureFrame();
   stats_ = {};
-  bool screenDrawn = false;
-  for (Camera* cam : CamerasInRenderOrder(world)) {
-    if (cam->TargetTexture()) {
-      m.DrawTextureCamera(world, *cam, *this);
-    } else {
-      if (!screenDrawn && cam->GetClearFlags() != Camera::ClearFlags::Skybox &&
-          cam->GetClearFlags() != Camera::ClearFlags::SolidColor) {
-        // The first screen camera only clears depth: start from black, not last frame.
-        glBindFramebuffer(GL_FRAMEBUFFER, m.frame.fbo);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-      }
-      m.DrawCamera(world, *cam, m.frame);
-      screenDrawn = true;
-    }
-  }
-  if (!screenDrawn) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m.frame.fbo);
-    glViewport(0, 0, m.frame.width, m.frame.height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  m.DrawUi();
+  m.lastWorld = &world;
+  m.DrawFrame(world, m.Window(), m.ui_list, *this);
+  std::swap(m.shownUi, m.ui_list);
   m.ui_list.Clear();
-
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, m.frame.width, m.frame.height, 0, 0, m.drawableW, m.drawableH, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (m.present) m.present();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL ES 3.0 renderer. Needs a current GL ES 3.0 context (the desktop
-// window makes one). Each frame it draws every camera into an offscreen frame
-// (or its render texture), lays the UI on top, copies the frame to the window
-// and presents; the offscreen frame stays readable for screenshots.
+// window makes one). Each frame it draws every camera into the window (or its
+// render texture), lays the UI on top and presents. Reading the frame (a
+// screenshot) draws the last frame again into an offscreen copy, so frames
+// nobody reads cost nothing extra.
 //
 // Cost model (software rasteriser): one instanced draw per mesh and material
 // kind, one draw for all blob shadows, one per particle blend mode, a handful

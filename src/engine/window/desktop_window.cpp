@@ -151,9 +151,9 @@ std::unique_ptr<DesktopPlatform> CreateDesktopPlatform(const DesktopOptions& opt
     if (error) *error = "no OpenGL ES 3.0 context: " + reason;
     return nullptr;
   };
-  // GL ES through EGL on X11 too: Mesa gives ES 3.x there without GLX's ES extension.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // On X11, GLX's ES profile gives GL ES 3 without EGL's software copy of every
+  // frame (about 3 ms each under Mesa's software renderer); SDL falls back to
+  // an ES library through EGL by itself where the profile is missing.
   // SDL_VIDEODRIVER in the environment still wins.
   if (const char* drivers = PreferredVideoDrivers()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot open the display: ") + SDL_GetError());
@@ -166,7 +166,7 @@ std::unique_ptr<DesktopPlatform> CreateDesktopPlatform(const DesktopOptions& opt
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own frame with its depth buffer
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the screen cameras draw straight into the window
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -208,7 +208,7 @@ void GameManager::KnockOutOpponent(Character& p, Character& o) {
     pc::TraceEvent("streak", [&] { return pc::TraceFields{{"event", "won"}, {"streak", currentWinStreak_}}; });
   }
   if (playerData_.Tutorial()) playerData_.SetTutorial(false);
-  Save();
+  // No save here: the landed slap that called us saves the whole moment once.
   result_ = fighter_rules::WinResult(completedLevel_, scene_.levelManager->LastLevelId());
   // A knock-out in power-hit mode ends it: the record's streak goes back to 0.
   playerData_.SetPerfectHitCount(
