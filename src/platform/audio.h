@@ -163,10 +163,16 @@ class AudioDevice : public System {
  protected:
   /// `volume` is the effective volume, already clamped to 0..1.
   virtual void StartVoice(const PlayRequest& request, float volume) = 0;
+  /// StartVoice of another device, for devices that hand plays on to one inside.
+  static void StartVoiceOn(AudioDevice& device, const PlayRequest& request, float volume) {
+    device.StartVoice(request, volume);
+  }
 };
 
-/// The desktop device (SDL2_mixer). When no sound device can be opened it logs
-/// one line and returns the silent device instead; sound never stops the game.
+/// The desktop device (SDL2_mixer). Opening a sound device can take a tenth of
+/// a second (longer with no sound card), so it opens beside the first frames:
+/// plays before it is open are silent. When none opens it logs one line and
+/// stays silent; sound never stops the game.
 std::unique_ptr<AudioDevice> CreateDesktopAudio();
 /// The silent device of headless runs and tests: no output, same voices and
 /// "sound" events; voices end after their clip's length of real time.

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 
 #ifdef PALMCLASH_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -164,12 +166,63 @@ void SdlMixerAudioDevice::Update(World&) {
   });
 }
 
-std::unique_ptr<AudioDevice> CreateDesktopAudio() {
-  // The lines about what opened go out at the first frame: the program
-  // installs its log sinks only after it has made the devices.
+namespace {
+
+std::unique_ptr<AudioDevice> OpenOrSilence() {
   std::string error;
   if (auto device = SdlMixerAudioDevice::Open(&error)) return device;
   return std::make_unique<NullAudioDevice>("audio: no sound device (" + error + "); playing silently");
+}
+
+#ifndef __EMSCRIPTEN__
+/// The sound device while it opens on a thread of its own: silent until then,
+/// then every call goes to the device that opened (or the silent fallback).
+/// The swap happens in Update, on the frame loop's thread.
+class OpeningAudioDevice final : public AudioDevice {
+ public:
+  OpeningAudioDevice() : opening_(std::async(std::launch::async, OpenOrSilence)) {}
+  ~OpeningAudioDevice() override {
+    if (opening_.valid()) opening_.wait();
+  }
+
+  void StopSource(uint64_t sourceId) override { current_->StopSource(sourceId); }
+  void SetSourceVolume(uint64_t sourceId, float volume) override { current_->SetSourceVolume(sourceId, volume); }
+  int PlayingVoices(uint64_t sourceId) const override { return current_->PlayingVoices(sourceId); }
+  int PlayingVoices() const override { return current_->PlayingVoices(); }
+  void SetPaused(bool paused) override {
+    paused_ = paused;
+    current_->SetPaused(paused);
+  }
+  std::string_view BackendName() const override { return current_->BackendName(); }
+
+  void Update(World& world) override {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      current_ = opening_.get();
+      current_->SetPaused(paused_);
+    }
+    // The lines about what opened go out from here: the program installs its
+    // log sinks only after it has made the devices.
+    current_->Update(world);
+  }
+
+ protected:
+  void StartVoice(const PlayRequest& request, float volume) override { StartVoiceOn(*current_, request, volume); }
+
+ private:
+  std::future<std::unique_ptr<AudioDevice>> opening_;
+  std::unique_ptr<AudioDevice> current_ = std::make_unique<NullAudioDevice>();
+  bool paused_ = false;
+};
+#endif
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> CreateDesktopAudio() {
+#ifdef __EMSCRIPTEN__
+  return OpenOrSilence();  // no threads in the page; its audio opens at once anyway
+#else
+  return std::make_unique<OpeningAudioDevice>();
+#endif
 }
 
 }  // namespace pc

@@ -91,19 +91,23 @@ TEST(DesktopAudio, FallsBackToSilenceWithOneLogLineWhenNoDeviceOpens) {
   std::vector<std::string> lines;
   int sink = pc::AddLogSink([&](std::string_view line) { lines.emplace_back(line); });
   auto device = pc::CreateDesktopAudio();
-  unsetenv("SDL_AUDIODRIVER");
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->BackendName(), "null");
 
-  // The program adds its log sinks after making the devices, so the line
-  // waits for the first frame.
+  // The device opens beside the first frames; the program adds its log sinks
+  // after making the devices, so the line waits for a frame.
   pc::Services services;
   pc::World world{services};
   world.AddSystem(device.get());
   EXPECT_TRUE(lines.empty());
+  for (int i = 0; i < 500 && lines.empty(); ++i) {
+    world.Step(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   world.Step(1.0f / 60);
-  world.Step(1.0f / 60);
+  unsetenv("SDL_AUDIODRIVER");
   pc::RemoveLogSink(sink);
+  EXPECT_EQ(device->BackendName(), "null");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("no sound device"), std::string::npos) << lines[0];
 }
