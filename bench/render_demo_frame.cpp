@@ -8,6 +8,7 @@
 
 #include "bench_display.h"
 #include "demo/demo.h"
+#include "empty_frame_scene.h"
 #include "engine/window/desktop_window.h"
 
 namespace {
@@ -36,17 +37,12 @@ double TimeFrames(benchmark::State& state, Step step) {
 void BM_EmptyFrame(benchmark::State& state) {
   Display();
   std::string error;
-  auto platform = pc::CreateDesktopPlatform({.vsync = false}, &error);
-  if (!platform) {
+  bench::EmptyFrameScene scene(error);
+  if (!scene.world) {
     state.SkipWithError(error.c_str());
     return;
   }
-  pc::Services services;
-  pc::World world(services);
-  platform->Attach(world, services);
-  auto& cam = world.CreateObject("Camera").AddComponent<pc::Camera>();
-  cam.SetClearFlags(pc::Camera::ClearFlags::SolidColor);
-  g_emptyMedianMs = TimeFrames(state, [&] { world.Step(1.0f / 60); });
+  g_emptyMedianMs = TimeFrames(state, [&] { scene.world->Step(1.0f / 60); });
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
-#include "engine/window/desktop_window.h"
+#include "empty_frame_scene.h"
 #include "game/match/character.h"
 #include "game/match/game_manager.h"
 #include "game/ui/ui_manager.h"
@@ -42,16 +42,12 @@ void Report(benchmark::State& state, const std::vector<double>& ms) {
 
 void BM_EngineEmptyFrame(benchmark::State& state) {
   std::string error;
-  auto platform = pc::CreateDesktopPlatform({.vsync = false}, &error);
-  if (!platform) {
+  bench::EmptyFrameScene scene(error);
+  if (!scene.world) {
     state.SkipWithError(error.c_str());
     return;
   }
-  pc::Services services;
-  pc::World world(services);
-  platform->Attach(world, services);
-  auto& cam = world.CreateObject("Camera").AddComponent<pc::Camera>();
-  cam.SetClearFlags(pc::Camera::ClearFlags::SolidColor);
+  pc::World& world = *scene.world;
   world.Step(1.0f / 60);  // the first frame pays for its uploads
   std::vector<double> ms;
   for (auto _ : state) {
