@@ -1,10 +1,12 @@
-// The arena's frames: the busiest moment of a match (a knock-out thrown into
-// the crowd, confetti over it, the HUD up, spectators falling and their coins
-// flying) at 540x960 in a window, against an empty frame (clear and present)
-// of the same window; and the longest frame of a championship change, in a
-// window and headless. Needs an X display; without one it starts a private
-// Xvfb. Under Mesa's software renderer (llvmpipe) the goals are a median
-// within 5.8 and a 99th percentile within 9 empty frames.
+// The window's frames at 540x960: the engine's empty frame (one camera that
+// only clears: BM_EmptyFrame); the busiest moment of a match, a knock-out
+// thrown into the crowd, confetti over it, the HUD up, spectators falling and
+// their coins flying (BM_MatchFrame); and the longest frame of a championship
+// change, in a window and headless. bench/ratios runs the first two beside
+// their anchors in bench/anchors (window_anchor clear, window_anchor scene).
+// Needs an X display; without one it starts a private Xvfb. Under Mesa's
+// software renderer (llvmpipe) the goals are a median within 5.8 and a 99th
+// percentile within 9 empty frames.
 //
 //   bench_arena_frame
 //
@@ -21,7 +23,6 @@
 
 #include "app/game_setup.h"
 #include "bench_display.h"
-#include "engine/window/desktop_window.h"
 #include "game/match/character.h"
 #include "game/match/game_manager.h"
 #include "game/presentation/crowd.h"
@@ -113,28 +114,25 @@ uint64_t SeedIntoTheCrowd() {
   return 1;
 }
 
+/// The engine's empty frame (anchor: window_anchor clear).
 void BM_EmptyFrame(benchmark::State& state) {
-  bench::Display();
   std::string error;
-  auto platform = pc::CreateDesktopPlatform({.vsync = false}, &error);
-  if (!platform) {
+  bench::EmptyFrameScene scene(error);
+  if (!scene.world) {
     state.SkipWithError(error.c_str());
     return;
   }
-  pc::Services services;
-  pc::World world(services);
-  platform->Attach(world, services);
-  world.CreateObject("Camera").AddComponent<pc::Camera>().SetClearFlags(pc::Camera::ClearFlags::SolidColor);
-  for (int i = 0; i < 30; ++i) world.Step(kFrame);
+  for (int i = 0; i < 30; ++i) scene.world->Step(kFrame);  // the first frames pay for their uploads
   std::vector<double> ms;
-  for (auto _ : state) ms.push_back(bench::TimeMs([&] { world.Step(kFrame); }));
+  for (auto _ : state) ms.push_back(bench::TimeMs([&] { scene.world->Step(kFrame); }));
   g_emptyMedianMs = bench::Percentile(ms, 0.5);
   state.counters["median_ms"] = g_emptyMedianMs;
   state.counters["p99_ms"] = bench::Percentile(ms, 0.99);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_BusiestMoment(benchmark::State& state) {
+/// The busiest moment of a match (anchor: window_anchor scene, 51k lit triangles).
+void BM_MatchFrame(benchmark::State& state) {
   bench::Display();
   setenv("vblank_mode", "0", 1);  // Mesa: present without waiting for a refresh
   const uint64_t seed = SeedIntoTheCrowd();
@@ -170,7 +168,7 @@ void BM_BusiestMoment(benchmark::State& state) {
     state.counters["p99_ratio"] = p99 / g_emptyMedianMs;
   }
 }
-BENCHMARK(BM_BusiestMoment)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// A championship won and the next one's arena swapped in behind the fader,
 /// back to the in-match screen: every frame of it, from the fade-out to the

@@ -1,6 +1,6 @@
 #pragma once
-// What the window benchmarks share: a private X server when none is set, and
-// percentiles of frame times.
+// What the window benchmarks share: a private X server when none is set,
+// percentiles of frame times, and the engine's empty frame.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,9 +11,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/window/desktop_window.h"
+#include "platform/rendering.h"
+#include "platform/services.h"
 
 extern char** environ;
 
@@ -79,5 +84,24 @@ double TimeMs(Fn&& fn) {
   fn();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
+
+/// The engine's empty frame: the desktop window and renderer with one camera
+/// that only clears.
+struct EmptyFrameScene {
+  std::unique_ptr<pc::DesktopPlatform> platform;
+  pc::Services services;
+  std::unique_ptr<pc::World> world;
+
+  /// Opens the window (on the private display if there is no other); empty
+  /// `error` once it is ready, else why not.
+  explicit EmptyFrameScene(std::string& error) {
+    Display();
+    platform = pc::CreateDesktopPlatform({.vsync = false}, &error);
+    if (!platform) return;
+    world = std::make_unique<pc::World>(services);
+    platform->Attach(*world, services);
+    world->CreateObject("Camera").AddComponent<pc::Camera>().SetClearFlags(pc::Camera::ClearFlags::SolidColor);
+  }
+};
 
 }  // namespace bench

@@ -8,7 +8,6 @@
 
 #include "bench_display.h"
 #include "demo/demo.h"
-#include "empty_frame_scene.h"
 #include "engine/window/desktop_window.h"
 
 namespace {
