@@ -71,8 +71,9 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 namespace audio {
 
-/// The engine's synthesised clip of that name, made on first use and shared
-/// afterwards; nullptr for a name it does not know. Names: "slap_okay",
+/// The engine's synthesised clip of that name, made on first use (the desktop
+/// makes them all ahead, beside its first frames) and shared afterwards;
+/// nullptr for a name it does not know. Safe to call from any thread. Names: "slap_okay",
 /// "slap_great", "slap_perfect", "slap_ko", "slap_miss", "fly", "fall",
 /// "cheer", "player_ko", "powerup", "coins". Deterministic: the same name
 /// gives the same samples in every run.
@@ -171,7 +172,9 @@ class AudioDevice : public System {
 
 /// The desktop device (SDL2_mixer). Opening a sound device can take a tenth of
 /// a second (longer with no sound card), so it opens beside the first frames:
-/// plays before it is open are silent. When none opens it logs one line and
+/// plays before it is open are silent. The synthesised clips are made beside
+/// the first frames too (on a thread; in the browser, one a frame), so that
+/// SynthClip finds them ready. When none opens it logs one line and
 /// stays silent; sound never stops the game.
 std::unique_ptr<AudioDevice> CreateDesktopAudio();
 /// The silent device of headless runs and tests: no output, same voices and

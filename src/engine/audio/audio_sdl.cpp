@@ -13,6 +13,7 @@
 #endif
 
 #include "engine/audio/audio_null.h"
+#include "engine/audio/synth_clips.h"
 #include "platform/log.h"
 
 namespace pc {
@@ -174,16 +175,24 @@ std::unique_ptr<AudioDevice> OpenOrSilence() {
   return std::make_unique<NullAudioDevice>("audio: no sound device (" + error + "); playing silently");
 }
 
-#ifndef __EMSCRIPTEN__
-/// The sound device while it opens on a thread of its own: silent until then,
-/// then every call goes to the device that opened (or the silent fallback).
-/// The swap happens in Update, on the frame loop's thread.
-class OpeningAudioDevice final : public AudioDevice {
+/// The desktop's sound: silent while the device opens on a thread of its own,
+/// then every call goes to the device that opened (or the silent fallback);
+/// the swap happens in Update, on the frame loop's thread. The synthesised
+/// clips are made meanwhile on another thread. The browser has no threads:
+/// its device opens at once and it makes one clip a frame.
+class DesktopAudioDevice final : public AudioDevice {
  public:
-  OpeningAudioDevice() : opening_(std::async(std::launch::async, OpenOrSilence)) {}
-  ~OpeningAudioDevice() override {
+#ifdef __EMSCRIPTEN__
+  DesktopAudioDevice() : current_(OpenOrSilence()) {}
+#else
+  DesktopAudioDevice()
+      : opening_(std::async(std::launch::async, OpenOrSilence)),
+        clips_(std::async(std::launch::async, [] { while (audio::MakeNextSynthClip()) {} })) {}
+  ~DesktopAudioDevice() override {
     if (opening_.valid()) opening_.wait();
+    if (clips_.valid()) clips_.wait();
   }
+#endif
 
   void StopSource(uint64_t sourceId) override { current_->StopSource(sourceId); }
   void SetSourceVolume(uint64_t sourceId, float volume) override { current_->SetSourceVolume(sourceId, volume); }
@@ -196,10 +205,14 @@ class OpeningAudioDevice final : public AudioDevice {
   std::string_view BackendName() const override { return current_->BackendName(); }
 
   void Update(World& world) override {
+#ifdef __EMSCRIPTEN__
+    if (!clipsMade_) clipsMade_ = !audio::MakeNextSynthClip();
+#else
     if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       current_ = opening_.get();
       current_->SetPaused(paused_);
     }
+#endif
     // The lines about what opened go out from here: the program installs its
     // log sinks only after it has made the devices.
     current_->Update(world);
@@ -209,20 +222,18 @@ class OpeningAudioDevice final : public AudioDevice {
   void StartVoice(const PlayRequest& request, float volume) override { StartVoiceOn(*current_, request, volume); }
 
  private:
+#ifdef __EMSCRIPTEN__
+  bool clipsMade_ = false;
+#else
   std::future<std::unique_ptr<AudioDevice>> opening_;
+  std::future<void> clips_;
+#endif
   std::unique_ptr<AudioDevice> current_ = std::make_unique<NullAudioDevice>();
   bool paused_ = false;
 };
-#endif
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> CreateDesktopAudio() {
-#ifdef __EMSCRIPTEN__
-  return OpenOrSilence();  // no threads in the page; its audio opens at once anyway
-#else
-  return std::make_unique<OpeningAudioDevice>();
-#endif
-}
+std::unique_ptr<AudioDevice> CreateDesktopAudio() { return std::make_unique<DesktopAudioDevice>(); }
 
 }  // namespace pc

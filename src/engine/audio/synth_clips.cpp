@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -405,13 +406,47 @@ AudioClipPtr RenderClip(std::string_view name) {
 
 namespace pc::audio {
 
+namespace {
+
+/// The clips made so far; SynthClip and MakeNextSynthClip share it across threads.
+struct ClipCache {
+  std::mutex lock;
+  std::map<std::string, AudioClipPtr, std::less<>> clips;
+
+  AudioClipPtr Find(std::string_view name) {
+    std::lock_guard hold(lock);
+    auto it = clips.find(name);
+    return it == clips.end() ? nullptr : it->second;
+  }
+  /// The clip kept under that name: `made`, unless another thread kept one first.
+  AudioClipPtr Keep(std::string_view name, AudioClipPtr made) {
+    std::lock_guard hold(lock);
+    return clips.emplace(std::string(name), std::move(made)).first->second;
+  }
+};
+
+ClipCache& Cache() {
+  static ClipCache cache;
+  return cache;
+}
+
+}  // namespace
+
 AudioClipPtr SynthClip(std::string_view name) {
-  // Made on first use: a headless run that never plays "cheer" never pays for it.
-  static std::map<std::string, AudioClipPtr, std::less<>> cache;
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  // Made on first use unless made ahead: a headless run that never plays
+  // "cheer" never pays for it.
+  if (auto clip = Cache().Find(name)) return clip;
   auto clip = synth::RenderClip(name);
-  if (clip) cache.emplace(std::string(name), clip);
-  return clip;
+  return clip ? Cache().Keep(name, std::move(clip)) : nullptr;
+}
+
+bool MakeNextSynthClip() {
+  for (std::string_view name : synth::kNames) {
+    if (Cache().Find(name)) continue;
+    SynthClip(name);
+    return true;
+  }
+  return false;
 }
 
 std::span<const std::string_view> SynthClipNames() { return synth::kNames; }

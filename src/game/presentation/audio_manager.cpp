@@ -23,7 +23,7 @@ std::vector<AudioManager::CustomClip> AudioManager::SynthesisedClips() {
   std::vector<CustomClip> clips;
   for (int32_t n = 0; n <= static_cast<int32_t>(ClipName::COINS); ++n) {
     auto name = static_cast<ClipName>(n);
-    clips.push_back({name, pc::audio::SynthClip(ClipFileName(name))});
+    clips.push_back({name, nullptr});
   }
   return clips;
 }
@@ -38,9 +38,12 @@ void AudioManager::Awake() {
   if (!bgAudioSource) bgAudioSource = source("BgSource");
 }
 
-const pc::AudioClipPtr* AudioManager::Find(ClipName name) const {
-  for (const CustomClip& c : customClips)
-    if (c.clipName == name) return &c.clip;
+const pc::AudioClipPtr* AudioManager::Find(ClipName name) {
+  for (CustomClip& c : customClips) {
+    if (c.clipName != name) continue;
+    if (!c.clip) c.clip = pc::audio::SynthClip(ClipFileName(name));
+    return &c.clip;
+  }
   return nullptr;
 }
 

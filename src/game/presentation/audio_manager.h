@@ -19,7 +19,7 @@ class AudioManager : public pc::Component {
 
   struct CustomClip {
     ClipName clipName = ClipName::SLAP_MISS;
-    pc::AudioClipPtr clip;
+    pc::AudioClipPtr clip;  ///< null: the engine's sound of that name, taken at its first play
     ClipName GetClipName() const { return clipName; }
     const pc::AudioClipPtr& Clip() const { return clip; }
   };
@@ -29,7 +29,9 @@ class AudioManager : public pc::Component {
   AudioManager() = default;
   explicit AudioManager(std::vector<CustomClip> clips) : customClips(std::move(clips)) {}
 
-  /// One entry per name, the engine's own sound of that name ("slap_okay" ...).
+  /// One entry per name, the engine's own sound of that name ("slap_okay" ...),
+  /// taken from the engine when it first plays (the clips are made off the
+  /// first frames).
   static std::vector<CustomClip> SynthesisedClips();
   /// The name in lower case, as the synthesised clips are named.
   static std::string_view ClipFileName(ClipName name);
@@ -49,7 +51,7 @@ class AudioManager : public pc::Component {
 
  private:
   /// The first entry of that name; null when there is none.
-  const pc::AudioClipPtr* Find(ClipName name) const;
+  const pc::AudioClipPtr* Find(ClipName name);
   void PlayOn(pc::AudioSource* source, ClipName name);
 };
 
