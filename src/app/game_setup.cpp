@@ -67,7 +67,9 @@ void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::stri
     out.services.renderer = out.headlessRenderer.get();
   } else {
     std::string error;
-    out.desktop = pc::CreateDesktopPlatform(pc::DesktopOptions{.width = windowWidth, .height = windowHeight}, &error);
+    out.desktop = pc::CreateDesktopPlatform(
+        pc::DesktopOptions{.width = windowWidth, .height = windowHeight, .programCache = out.storage->DataFolder() + "/cache"},
+        &error);
     if (!out.desktop) throw BackendFailure(1, error);
     out.clock = std::make_unique<pc::SystemUtcClock>();
   }

@@ -503,14 +503,15 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error, const std::string& programCache) {
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   Impl& m = *r->impl_;
   m.settings = &r->settings_;
   m.stats = &r->stats_;
   std::string err;
+  gl::ProgramCache programs(programCache);
   auto build = [&](const char* vs, const char* fs, const char* name) {
-    GLuint p = gl::BuildProgram(vs, fs, &err);
+    GLuint p = programs.Build(vs, fs, &err);
     if (!p && error) *error = std::string(name) + " " + err;
     return p;
   };

@@ -18,9 +18,11 @@ namespace pc {
 
 class GlRenderer final : public Renderer {
  public:
-  /// Builds shaders and buffers in the current context. nullptr with `error`
-  /// set when a shader does not compile (the driver's message).
-  static std::unique_ptr<GlRenderer> Create(std::string* error);
+  /// Builds shaders and buffers in the current context, the shader programs
+  /// from their binaries in `programCache` when kept there by an earlier run
+  /// (empty: always compiled). nullptr with `error` set when a shader does not
+  /// compile (the driver's message).
+  static std::unique_ptr<GlRenderer> Create(std::string* error, const std::string& programCache = {});
   ~GlRenderer() override;
 
   /// Called after each frame to show it (SDL_GL_SwapWindow). Optional.

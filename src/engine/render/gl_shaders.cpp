@@ -1,6 +1,15 @@
 #include "engine/render/gl_shaders.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include <unistd.h>
+
+#include "engine/core/file_storage.h"
 
 namespace pc::gl {
 namespace {
@@ -36,6 +45,7 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error
   GLuint p = glCreateProgram();
   glAttachShader(p, vs);
   glAttachShader(p, fs);
+  glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -51,6 +61,100 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error
     return 0;
   }
   return p;
+}
+
+namespace {
+
+constexpr char kMagic[4] = {'P', 'C', 'P', 'B'};
+constexpr size_t kHeaderBytes = sizeof(kMagic) + 2 * sizeof(uint32_t);  // magic, format, length
+
+std::string DriverString(GLenum name) {
+  const auto* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "";
+}
+
+uint64_t Fnv1a(uint64_t h, std::string_view text) {
+  for (char c : text) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  return (h ^ 0xff) * 1099511628211ull;  // a separator, so "ab"+"c" differs from "a"+"bc"
+}
+
+}  // namespace
+
+ProgramCache::ProgramCache(std::string folder) : folder_(std::move(folder)) {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (formats <= 0 || (!folder_.empty() && !MakeFolders(folder_).empty())) folder_.clear();
+  driver_ = DriverString(GL_VENDOR) + "\n" + DriverString(GL_RENDERER) + "\n" + DriverString(GL_VERSION);
+}
+
+std::string ProgramCache::PathOf(const char* vertex, const char* fragment) const {
+  if (folder_.empty()) return {};
+  const uint64_t h = Fnv1a(Fnv1a(Fnv1a(14695981039346656037ull, driver_), vertex), fragment);
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.glprog", static_cast<unsigned long long>(h));
+  return folder_ + "/" + name;
+}
+
+GLuint ProgramCache::Build(const char* vertex, const char* fragment, std::string* error) {
+  const std::string path = PathOf(vertex, fragment);
+  if (path.empty()) return BuildProgram(vertex, fragment, error);
+  if (GLuint p = Load(path)) return p;
+  GLuint p = BuildProgram(vertex, fragment, error);
+  if (p) Store(p, path);
+  return p;
+}
+
+GLuint ProgramCache::Load(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return 0;
+  const std::streamoff size = in.tellg();
+  if (size < static_cast<std::streamoff>(kHeaderBytes) ||
+      size > static_cast<std::streamoff>(kHeaderBytes + kMaxBinaryBytes))
+    return 0;
+  std::vector<char> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return 0;
+  uint32_t format = 0, length = 0;
+  std::memcpy(&format, bytes.data() + sizeof(kMagic), sizeof format);
+  std::memcpy(&length, bytes.data() + sizeof(kMagic) + sizeof format, sizeof length);
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 || length != bytes.size() - kHeaderBytes) return 0;
+  GLuint p = glCreateProgram();
+  glProgramBinary(p, format, bytes.data() + kHeaderBytes, static_cast<GLsizei>(length));
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  while (glGetError() != GL_NO_ERROR) {}  // a format the driver no longer takes is an error, not a program
+  if (ok) return p;
+  glDeleteProgram(p);
+  return 0;
+}
+
+void ProgramCache::Store(GLuint program, const std::string& path) const {
+  GLint length = 0;
+  glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0 || static_cast<size_t>(length) > kMaxBinaryBytes) return;
+  std::vector<char> bytes(kHeaderBytes + static_cast<size_t>(length));
+  GLenum format = 0;
+  GLsizei written = 0;
+  glGetProgramBinary(program, length, &written, &format, bytes.data() + kHeaderBytes);
+  if (glGetError() != GL_NO_ERROR || written <= 0 || written > length) return;
+  bytes.resize(kHeaderBytes + static_cast<size_t>(written));
+  const uint32_t format32 = format, length32 = static_cast<uint32_t>(written);
+  std::memcpy(bytes.data(), kMagic, sizeof kMagic);
+  std::memcpy(bytes.data() + sizeof kMagic, &format32, sizeof format32);
+  std::memcpy(bytes.data() + sizeof kMagic + sizeof format32, &length32, sizeof length32);
+  // Whole or not at all: another run may read the file while this one writes.
+  const std::string temp = path + ".tmp." + std::to_string(getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) std::filesystem::remove(temp, ec);
 }
 
 // Pieces several programs share, joined by literal concatenation so every

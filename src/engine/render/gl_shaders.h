@@ -21,6 +21,31 @@ enum Attrib : GLuint {
 /// `error` set (the driver's log) on failure.
 GLuint BuildProgram(const char* vertex, const char* fragment, std::string* error);
 
+/// Linked programs kept between runs as the driver's own binaries, one file a
+/// program in `folder`, named by a hash of the driver's strings and the
+/// program's sources, so that a new driver or a changed shader compiles afresh.
+/// Needs the GL context current. Without a folder, or where the driver offers
+/// no binary format (WebGL), it only compiles.
+class ProgramCache {
+ public:
+  explicit ProgramCache(std::string folder);
+  /// The program from its cached binary when one loads and links; else
+  /// compiled (BuildProgram) and its binary stored for the next run. A
+  /// missing, short, oversized or stale file is compiled over, never trusted.
+  GLuint Build(const char* vertex, const char* fragment, std::string* error);
+  /// The file a program of these sources is kept in; empty when nothing is kept.
+  std::string PathOf(const char* vertex, const char* fragment) const;
+
+  /// Largest binary read back (bytes); a bigger file is compiled over.
+  static constexpr size_t kMaxBinaryBytes = 16u << 20;
+
+ private:
+  GLuint Load(const std::string& path) const;
+  void Store(GLuint program, const std::string& path) const;
+  std::string folder_;
+  std::string driver_;  ///< vendor, renderer and version, part of every key
+};
+
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kSkyVertex;

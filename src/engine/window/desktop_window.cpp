@@ -184,7 +184,7 @@ std::unique_ptr<DesktopPlatform> CreateDesktopPlatform(const DesktopOptions& opt
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
   std::string err;
-  platform->renderer = GlRenderer::Create(&err);
+  platform->renderer = GlRenderer::Create(&err, options.programCache);
   if (!platform->renderer) return fail(err);
   platform->renderer->SetPresent([win = w.window_] { SDL_GL_SwapWindow(win); });
   platform->renderer->SetDrawableSize(w.DrawableWidth(), w.DrawableHeight());

@@ -23,6 +23,7 @@ struct DesktopOptions {
   bool vsync = true;          ///< swap on the display's refresh (the 60 fps target)
   bool fullscreen = false;
   bool hidden = false;        ///< no visible window (benchmarks, tests)
+  std::string programCache{};  ///< folder of compiled shader programs kept between runs; empty: none
 };
 
 /// Joins the frame loop at step 1 (PollEvents): SDL events become World
