@@ -16,6 +16,9 @@ using physics_detail::ToBt;
 
 namespace {
 
+/// Contact manifolds (and pair algorithms) Bullet keeps pooled.
+constexpr int kContactPoolSize = 256;
+
 /// Broadphase gate: which pairs Bullet should even look at.
 struct PairFilter : btOverlapFilterCallback {
   explicit PairFilter(const Physics::Impl* impl) : impl(impl) {}
@@ -57,7 +60,13 @@ Collider* physics_detail::Entry::ColliderAt(int index) const {
 // --- Impl: set-up ---
 
 Physics::Impl::Impl(const Physics::Settings& s) : settings(s) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4,096 contact manifolds and as many pair
+  // algorithms, 4.4 MB written through at start; a duel and its crowd use a
+  // few dozen, and a pool that runs out goes on from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
