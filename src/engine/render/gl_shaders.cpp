@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/core/file_storage.h"
+#include "engine/core/file_system.h"
 
 namespace pc::gl {
 namespace {
@@ -105,15 +103,10 @@ GLuint ProgramCache::Build(const char* vertex, const char* fragment, std::string
 }
 
 GLuint ProgramCache::Load(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return 0;
-  const std::streamoff size = in.tellg();
-  if (size < static_cast<std::streamoff>(kHeaderBytes) ||
-      size > static_cast<std::streamoff>(kHeaderBytes + kMaxBinaryBytes))
-    return 0;
-  std::vector<char> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return 0;
+  // A regular file only, never waiting on a pipe, never past the bound.
+  const std::optional<std::string> file = ReadRegularFile(path, kHeaderBytes + kMaxBinaryBytes, nullptr);
+  if (!file || file->size() < kHeaderBytes) return 0;
+  const std::string& bytes = *file;
   uint32_t format = 0, length = 0;
   std::memcpy(&format, bytes.data() + sizeof(kMagic), sizeof format);
   std::memcpy(&length, bytes.data() + sizeof(kMagic) + sizeof format, sizeof length);
@@ -143,18 +136,18 @@ void ProgramCache::Store(GLuint program, const std::string& path) const {
   std::memcpy(bytes.data() + sizeof kMagic, &format32, sizeof format32);
   std::memcpy(bytes.data() + sizeof kMagic + sizeof format32, &length32, sizeof length32);
   // Whole or not at all: another run may read the file while this one writes.
-  const std::string temp = path + ".tmp." + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return;
-    }
+  FileSystem& fs = SystemFileSystem();
+  const std::string temp = path + ".tmp." + std::to_string(fs.ProcessId());
+  const int fd = OpenPrivateFile(fs, temp, /*append=*/false, nullptr);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = fs.Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::filesystem::remove(temp, ec);
+  const bool whole = fs.Close(fd) == 0 && done == bytes.size();
+  if (!whole || fs.Rename(temp, path) != 0) fs.Unlink(temp);
 }
 
 // Pieces several programs share, joined by literal concatenation so every
