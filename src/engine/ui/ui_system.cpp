@@ -170,10 +170,8 @@ SceneObject* Ui::ObjectUnderPointer() const { return ObjectAt(world_->input().Po
 // --- Finding ---
 
 SceneObject* Ui::FindUiObject(std::string_view name) const {
-  // Only what has a rect, not every object of the scene (the bot asks this
-  // for every button it might press, every frame).
-  for (RectTransform* rect : world_->FindComponents<RectTransform>())
-    if (rect->gameObject().Name() == name) return &rect->gameObject();
+  for (SceneObject* o : world_->Objects())
+    if (o->Name() == name && o->ActiveInHierarchy() && o->GetComponent<RectTransform>()) return o;
   return nullptr;
 }
 
