@@ -186,7 +186,12 @@ class DesktopAudioDevice final : public AudioDevice {
   DesktopAudioDevice() : current_(OpenOrSilence()) {}
 #else
   DesktopAudioDevice()
-      : opening_(std::async(std::launch::async, OpenOrSilence)),
+      : opening_(std::async(std::launch::async,
+                            [] {
+                              auto device = OpenOrSilence();
+                              SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
+                              return device;
+                            })),
         clips_(std::async(std::launch::async, [] { while (audio::MakeNextSynthClip()) {} })) {}
   ~DesktopAudioDevice() override {
     if (opening_.valid()) opening_.wait();
