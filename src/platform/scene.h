@@ -550,6 +550,9 @@ class World {
   std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
   /// First object (active or not) with this name, in creation order.
   SceneObject* FindObject(std::string_view name) const;
+  /// First live object with this name that `accept` takes, in creation order,
+  /// or nullptr; walks the objects in place (no copy of the list).
+  SceneObject* FindObject(std::string_view name, bool (*accept)(const SceneObject&)) const;
   /// Every component of type T in the scene (active ones unless told).
   template <class T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {

@@ -260,6 +260,12 @@ SceneObject* World::FindObject(std::string_view name) const {
   return nullptr;
 }
 
+SceneObject* World::FindObject(std::string_view name, bool (*accept)(const SceneObject&)) const {
+  for (auto& o : impl_->objects)
+    if (!o->destroyed_ && o->name_ == name && accept(*o)) return o.get();
+  return nullptr;
+}
+
 std::vector<SceneObject*> World::Objects() const {
   std::vector<SceneObject*> out;
   out.reserve(impl_->objects.size());

@@ -170,9 +170,11 @@ SceneObject* Ui::ObjectUnderPointer() const { return ObjectAt(world_->input().Po
 // --- Finding ---
 
 SceneObject* Ui::FindUiObject(std::string_view name) const {
-  for (SceneObject* o : world_->Objects())
-    if (o->Name() == name && o->ActiveInHierarchy() && o->GetComponent<RectTransform>()) return o;
-  return nullptr;
+  // The bot asks this for every button it might press, every frame: a walk in
+  // place, not a copy of the scene's list per name.
+  return world_->FindObject(name, [](const SceneObject& o) {
+    return o.ActiveInHierarchy() && o.GetComponent<RectTransform>() != nullptr;
+  });
 }
 
 std::optional<Vec2> Ui::LocateClickable(std::string_view name) const {

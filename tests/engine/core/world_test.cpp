@@ -183,6 +183,22 @@ TEST_F(WorldFixture, TagsFindOnlyActiveObjects) {
   EXPECT_EQ(world.FindObject("b"), &b);  // by name, inactive too
 }
 
+TEST_F(WorldFixture, FindObjectWithATestTakesTheFirstItAccepts) {
+  auto active = [](const pc::SceneObject& o) { return o.ActiveInHierarchy(); };
+  auto& off = world.CreateObject("Button");
+  off.SetActive(false);
+  auto& gone = world.CreateObject("Button");
+  auto& on = world.CreateObject("Button");
+  auto& later = world.CreateObject("Button");
+  world.Destroy(gone);
+  world.Step(kFrame);
+  EXPECT_EQ(world.FindObject("Button", active), &on);
+  on.SetActive(false);
+  EXPECT_EQ(world.FindObject("Button", active), &later);
+  EXPECT_EQ(world.FindObject("Other", active), nullptr);
+  EXPECT_EQ(world.FindObject("Button", [](const pc::SceneObject&) { return true; }), &off);
+}
+
 // --- Delayed calls ---
 
 TEST_F(WorldFixture, DelayedCallsRunOnceAndKilledOnesNever) {
