@@ -46,14 +46,19 @@ class AudioClip {
   static std::shared_ptr<const AudioClip> FromInt16(std::string name, int channels, int sampleRate,
                                                     std::span<const int16_t> samples);
 
+  /// A clip of `frames` frames that holds no samples (Samples() is empty):
+  /// for the silent device, which needs only a clip's length. Same checks as
+  /// FromFloat; a negative length reads as 0.
+  static std::shared_ptr<const AudioClip> Silent(std::string name, int channels, int sampleRate, int64_t frames);
+
   const std::string& Name() const { return name_; }
   int Channels() const { return channels_; }
   int SampleRate() const { return sampleRate_; }
   /// Frames (one sample per channel) in the clip.
-  int64_t Frames() const { return static_cast<int64_t>(samples_.size()) / channels_; }
+  int64_t Frames() const { return frames_; }
   /// Length in seconds.
   double Duration() const { return static_cast<double>(Frames()) / sampleRate_; }
-  /// Interleaved samples, Frames() * Channels() of them.
+  /// Interleaved samples, Frames() * Channels() of them (none for a Silent clip).
   std::span<const float> Samples() const { return samples_; }
   /// Unique per clip for the life of the process; devices key caches by it.
   uint64_t Id() const { return id_; }
@@ -64,6 +69,7 @@ class AudioClip {
   int channels_ = 1;
   int sampleRate_ = kRate44k;
   std::vector<float> samples_;
+  int64_t frames_ = 0;
   uint64_t id_ = 0;
 };
 
@@ -160,6 +166,10 @@ class AudioDevice : public System {
   virtual void SetPaused(bool paused) = 0;
   /// "sdl_mixer" or "null"; for logs.
   virtual std::string_view BackendName() const = 0;
+  /// The engine's synthesised clip of that name as this device plays it:
+  /// audio::SynthClip's, or (the silent device) a Silent clip of the same
+  /// length and channels; nullptr for a name SynthClip does not know.
+  virtual AudioClipPtr SynthClip(std::string_view name) const;
 
  protected:
   /// `volume` is the effective volume, already clamped to 0..1.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
@@ -38,6 +39,18 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, int chan
   clip->channels_ = channels;
   clip->sampleRate_ = sampleRate;
   clip->samples_ = std::move(samples);
+  clip->frames_ = static_cast<int64_t>(clip->samples_.size()) / channels;
+  clip->id_ = NextClipId();
+  return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Silent(std::string name, int channels, int sampleRate, int64_t frames) {
+  Check(name, channels, sampleRate, 0);
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->channels_ = channels;
+  clip->sampleRate_ = sampleRate;
+  clip->frames_ = std::max<int64_t>(frames, 0);
   clip->id_ = NextClipId();
   return clip;
 }

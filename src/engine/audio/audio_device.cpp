@@ -18,4 +18,6 @@ bool AudioDevice::Play(const PlayRequest& request) {
   return true;
 }
 
+AudioClipPtr AudioDevice::SynthClip(std::string_view name) const { return audio::SynthClip(name); }
+
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/synth_clips.h"
 #include "platform/log.h"
 
 namespace pc {
@@ -16,6 +17,8 @@ void NullAudioDevice::StartVoice(const PlayRequest& request, float volume) {
                .volumeScale = ClampVolume(request.volumeScale), .volume = volume,
                .remaining = request.clip->Duration()});
 }
+
+AudioClipPtr NullAudioDevice::SynthClip(std::string_view name) const { return synth::LengthOnlyClip(name); }
 
 void NullAudioDevice::StopSource(uint64_t sourceId) {
   voices_.RemoveIf([&](const Voice& v) { return v.sourceId == sourceId; }, [](const Voice&) {});

@@ -2,7 +2,7 @@
 // The silent device: headless runs and tests. It keeps the same voices as the
 // SDL device would (overlap, stealing, per-source volume) and lets each one
 // run for its clip's length of real time, so "is it still playing" questions
-// get real answers without a sound card.
+// get real answers without a sound card. Its clips carry only their lengths.
 #include <string>
 #include <vector>
 
@@ -31,6 +31,8 @@ class NullAudioDevice final : public AudioDevice {
   int PlayingVoices() const override { return voices_.Count(); }
   void SetPaused(bool paused) override { paused_ = paused; }
   std::string_view BackendName() const override { return "null"; }
+  /// Silent clips: nothing is heard, so nothing is synthesised.
+  AudioClipPtr SynthClip(std::string_view name) const override;
 
   /// Moves every voice on by `seconds` of real time and retires finished ones.
   /// The frame loop does this through Update; tests may call it directly.

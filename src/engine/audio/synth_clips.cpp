@@ -15,8 +15,10 @@ namespace {
 
 constexpr float kRate = static_cast<float>(kSampleRate);
 
+size_t FramesOf(float seconds) { return static_cast<size_t>(seconds * kRate); }
+
 std::vector<float> Silence(float seconds, int channels = 1) {
-  return std::vector<float>(static_cast<size_t>(seconds * kRate) * channels, 0.0f);
+  return std::vector<float>(FramesOf(seconds) * channels, 0.0f);
 }
 
 float TimeOf(size_t frame) { return static_cast<float>(frame) / kRate; }
@@ -111,19 +113,19 @@ std::vector<float> RenderSlap(const SlapRecipe& r, uint32_t seed) {
   return out;
 }
 
-AudioClipPtr SlapOkay(std::string_view name) {
-  return Make(name, 1, RenderSlap({.length = 0.22f, .peak = 0.70f}, SeedOf(name)));
+AudioClipPtr SlapOkay(std::string_view name, float seconds) {
+  return Make(name, 1, RenderSlap({.length = seconds, .peak = 0.70f}, SeedOf(name)));
 }
 
-AudioClipPtr SlapGreat(std::string_view name) {
-  return Make(name, 1, RenderSlap({.length = 0.32f, .crackHighPass = 1900, .crackTau = 0.013f,
+AudioClipPtr SlapGreat(std::string_view name, float seconds) {
+  return Make(name, 1, RenderSlap({.length = seconds, .crackHighPass = 1900, .crackTau = 0.013f,
                                    .sizzleLevel = 0.25f, .smackTau = 0.028f, .thumpLevel = 0.8f,
                                    .reverbWet = 0.18f, .reverbDecay = 0.7f, .peak = 0.80f},
                                   SeedOf(name)));
 }
 
-AudioClipPtr SlapPerfect(std::string_view name) {
-  return Make(name, 1, RenderSlap({.length = 0.75f, .crackHighPass = 2600, .crackTau = 0.017f,
+AudioClipPtr SlapPerfect(std::string_view name, float seconds) {
+  return Make(name, 1, RenderSlap({.length = seconds, .crackHighPass = 2600, .crackTau = 0.017f,
                                    .crackLevel = 1.2f, .sizzleLevel = 0.7f, .smackFreq = 1100,
                                    .smackTau = 0.03f, .thumpFrom = 200, .thumpTau = 0.055f,
                                    .thumpLevel = 0.9f, .flamDelay = 0.011f, .reverbWet = 0.45f,
@@ -131,8 +133,8 @@ AudioClipPtr SlapPerfect(std::string_view name) {
                                   SeedOf(name)));
 }
 
-AudioClipPtr SlapKo(std::string_view name) {
-  return Make(name, 1, RenderSlap({.length = 0.9f, .crackHighPass = 2200, .crackTau = 0.02f,
+AudioClipPtr SlapKo(std::string_view name, float seconds) {
+  return Make(name, 1, RenderSlap({.length = seconds, .crackHighPass = 2200, .crackTau = 0.02f,
                                    .crackLevel = 1.2f, .sizzleLevel = 0.5f, .smackFreq = 800,
                                    .smackTau = 0.04f, .smackLevel = 0.8f, .thumpFrom = 160,
                                    .thumpTo = 55, .thumpTau = 0.09f, .thumpLevel = 1.3f,
@@ -168,25 +170,24 @@ std::vector<float> RenderSweep(float length, float lowFreq, float peakFreq, floa
   return out;
 }
 
-AudioClipPtr SlapMiss(std::string_view name) {
-  auto out = RenderSweep(0.34f, 450, 2800, 1100, 0.42f, 2.2f, 0, SeedOf(name));
+AudioClipPtr SlapMiss(std::string_view name, float seconds) {
+  auto out = RenderSweep(seconds, 450, 2800, 1100, 0.42f, 2.2f, 0, SeedOf(name));
   Finish(out, 1, kRate, 0.002f, 0.03f, 0.55f);
   return Make(name, 1, std::move(out));
 }
 
-AudioClipPtr Fly(std::string_view name) {
-  auto out = RenderSweep(1.3f, 260, 2300, 380, 0.33f, 3.0f, 11, SeedOf(name));
+AudioClipPtr Fly(std::string_view name, float seconds) {
+  auto out = RenderSweep(seconds, 260, 2300, 380, 0.33f, 3.0f, 11, SeedOf(name));
   Finish(out, 1, kRate, 0.005f, 0.08f, 0.70f);
   return Make(name, 1, std::move(out));
 }
 
 // --- Crowd ---
 
-AudioClipPtr Cheer(std::string_view name) {
-  constexpr float kLength = 1.6f;
+AudioClipPtr Cheer(std::string_view name, float seconds) {
   constexpr int kVoices = 30;
   constexpr int kClaps = 70;
-  auto out = Silence(kLength, 2);
+  auto out = Silence(seconds, 2);
   const size_t frames = out.size() / 2;
   Noise noise(SeedOf(name));
 
@@ -247,7 +248,7 @@ AudioClipPtr Cheer(std::string_view name) {
   }
 
   // Hand claps scattered over the middle.
-  std::vector<float> clapL = Silence(kLength), clapR = Silence(kLength);
+  std::vector<float> clapL = Silence(seconds), clapR = Silence(seconds);
   for (int c = 0; c < kClaps; ++c) {
     float at = noise.Range(0.08f, 1.3f);
     float pan = noise.Uniform();
@@ -264,7 +265,7 @@ AudioClipPtr Cheer(std::string_view name) {
   for (size_t i = 0; i < frames; ++i) {
     float t = TimeOf(i);
     float in = std::min(t / 0.35f, 1.0f);
-    float outEnv = t > 0.9f ? std::max(0.0f, (kLength - t) / (kLength - 0.9f)) : 1.0f;
+    float outEnv = t > 0.9f ? std::max(0.0f, (seconds - t) / (seconds - 0.9f)) : 1.0f;
     float g = in * in * (3 - 2 * in) * outEnv * outEnv;
     out[i * 2] *= g;
     out[i * 2 + 1] *= g;
@@ -288,19 +289,19 @@ void AddPing(std::vector<float>& out, float start, float freq, float tau, float 
   }
 }
 
-AudioClipPtr Coins(std::string_view name) {
+AudioClipPtr Coins(std::string_view name, float seconds) {
   // B5 then E6: the short-long two-note ping everyone reads as "money".
-  auto out = Silence(0.55f);
+  auto out = Silence(seconds);
   AddPing(out, 0.0f, 987.77f, 0.5f, 0.075f, 0.8f);
   AddPing(out, 0.08f, 1318.51f, 0.16f, 0, 1.0f);
   Finish(out, 1, kRate, 0.001f, 0.04f, 0.60f);
   return Make(name, 1, std::move(out));
 }
 
-AudioClipPtr Powerup(std::string_view name) {
+AudioClipPtr Powerup(std::string_view name, float seconds) {
   static constexpr float kNotes[] = {523.25f, 659.26f, 783.99f, 1046.50f, 1318.51f, 1567.98f, 2093.00f};
   constexpr float kStep = 0.06f;
-  auto out = Silence(0.95f);
+  auto out = Silence(seconds);
   Noise noise(SeedOf(name));
   for (size_t n = 0; n < std::size(kNotes); ++n) {
     float start = n * kStep;
@@ -327,9 +328,9 @@ AudioClipPtr Powerup(std::string_view name) {
 
 // --- Knock-outs and falls ---
 
-AudioClipPtr PlayerKo(std::string_view name) {
+AudioClipPtr PlayerKo(std::string_view name, float seconds) {
   constexpr float kDrop = 0.75f;  // the tone falls this long, then the body lands
-  auto out = Silence(1.3f);
+  auto out = Silence(seconds);
   Noise noise(SeedOf(name));
   float phase = 0;
   for (size_t i = 0; i < out.size(); ++i) {
@@ -353,8 +354,8 @@ AudioClipPtr PlayerKo(std::string_view name) {
   return Make(name, 1, std::move(out));
 }
 
-AudioClipPtr Fall(std::string_view name) {
-  auto out = Silence(0.9f);
+AudioClipPtr Fall(std::string_view name, float seconds) {
+  auto out = Silence(seconds);
   Noise noise(SeedOf(name));
   AddThump(out, 0.01f, 90, 40, 0.04f, 0.002f, 0.15f, 1.0f);
   Biquad thudColour;
@@ -377,15 +378,20 @@ AudioClipPtr Fall(std::string_view name) {
   return Make(name, 1, std::move(out));
 }
 
+/// A clip's name, length and channels, and how it sounds. The length lives
+/// here alone, so a clip that carries only its length matches the made one.
 struct Recipe {
   std::string_view name;
-  AudioClipPtr (*render)(std::string_view);
+  float seconds;
+  int channels;
+  AudioClipPtr (*render)(std::string_view, float seconds);
 };
 
 constexpr Recipe kRecipes[] = {
-    {"slap_miss", SlapMiss}, {"slap_okay", SlapOkay}, {"slap_great", SlapGreat},
-    {"slap_perfect", SlapPerfect}, {"slap_ko", SlapKo}, {"fly", Fly}, {"fall", Fall},
-    {"cheer", Cheer}, {"player_ko", PlayerKo}, {"powerup", Powerup}, {"coins", Coins},
+    {"slap_miss", 0.34f, 1, SlapMiss},   {"slap_okay", 0.22f, 1, SlapOkay},   {"slap_great", 0.32f, 1, SlapGreat},
+    {"slap_perfect", 0.75f, 1, SlapPerfect}, {"slap_ko", 0.9f, 1, SlapKo},     {"fly", 1.3f, 1, Fly},
+    {"fall", 0.9f, 1, Fall},             {"cheer", 1.6f, 2, Cheer},           {"player_ko", 1.3f, 1, PlayerKo},
+    {"powerup", 0.95f, 1, Powerup},      {"coins", 0.55f, 1, Coins},
 };
 
 constexpr auto kNames = [] {
@@ -398,7 +404,15 @@ constexpr auto kNames = [] {
 
 AudioClipPtr RenderClip(std::string_view name) {
   for (const auto& r : kRecipes)
-    if (r.name == name) return r.render(name);
+    if (r.name == name) return r.render(name, r.seconds);
+  return nullptr;
+}
+
+AudioClipPtr LengthOnlyClip(std::string_view name) {
+  for (const auto& r : kRecipes)
+    if (r.name == name)
+      return AudioClip::Silent(std::string(name), r.channels, kSampleRate,
+                               static_cast<int64_t>(FramesOf(r.seconds)));
   return nullptr;
 }
 

@@ -14,6 +14,9 @@ constexpr int kSampleRate = AudioClip::kRate44k;
 /// A newly synthesised clip, or nullptr for an unknown name. Takes a few
 /// milliseconds for the longer clips.
 AudioClipPtr RenderClip(std::string_view name);
+/// A Silent clip with the length and channels RenderClip's would have, or
+/// nullptr for an unknown name; makes no samples.
+AudioClipPtr LengthOnlyClip(std::string_view name);
 
 }  // namespace pc::synth
 

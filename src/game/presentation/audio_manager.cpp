@@ -1,5 +1,7 @@
 #include "game/presentation/audio_manager.h"
 
+#include "platform/services.h"
+
 namespace game {
 
 std::string_view AudioManager::ClipFileName(ClipName name) {
@@ -41,7 +43,11 @@ void AudioManager::Awake() {
 const pc::AudioClipPtr* AudioManager::Find(ClipName name) {
   for (CustomClip& c : customClips) {
     if (c.clipName != name) continue;
-    if (!c.clip) c.clip = pc::audio::SynthClip(ClipFileName(name));
+    if (!c.clip) {
+      // As the device plays it: the silent one needs only the clip's length.
+      const pc::AudioDevice* device = services().audio;
+      c.clip = device ? device->SynthClip(ClipFileName(name)) : pc::audio::SynthClip(ClipFileName(name));
+    }
     return &c.clip;
   }
   return nullptr;

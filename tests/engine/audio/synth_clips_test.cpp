@@ -11,6 +11,7 @@
 #include <numbers>
 #include <set>
 
+#include "engine/audio/audio_null.h"
 #include "engine/audio/synth_clips.h"
 #include "platform/audio.h"
 
@@ -128,6 +129,23 @@ TEST(SynthClips, SameSamplesEveryTimeAndOneSharedCopy) {
     EXPECT_TRUE(std::equal(a->Samples().begin(), a->Samples().end(), b->Samples().begin()));
     EXPECT_EQ(pc::audio::SynthClip(name), pc::audio::SynthClip(name));
   }
+}
+
+// The silent device plays clips that carry only their length: a voice there
+// must last exactly as long as the made clip would.
+TEST(SynthClips, TheSilentDevicesClipsHaveTheMadeOnesLengths) {
+  pc::NullAudioDevice silent;
+  for (auto name : pc::audio::SynthClipNames()) {
+    SCOPED_TRACE(std::string(name));
+    auto made = pc::synth::RenderClip(name), bare = silent.SynthClip(name);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->Name(), made->Name());
+    EXPECT_EQ(bare->Frames(), made->Frames());
+    EXPECT_EQ(bare->Channels(), made->Channels());
+    EXPECT_EQ(bare->SampleRate(), made->SampleRate());
+    EXPECT_TRUE(bare->Samples().empty());
+  }
+  EXPECT_EQ(silent.SynthClip("no_such_clip"), nullptr);
 }
 
 TEST(SynthClips, GradesAndTunesSoundLikeTheirNames) {
