@@ -8,6 +8,11 @@ namespace pc {
 
 // --- SceneObject ---
 
+void SceneObject::SetName(std::string name) {
+  name_ = std::move(name);
+  ++world_->impl().objectsEpoch;
+}
+
 SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
   transform_.object_ = this;
 }

@@ -146,6 +146,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
   auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
   SceneObject& ref = *obj;
   impl_->objects.push_back(std::move(obj));
+  ++impl_->objectsEpoch;
   if (parent) ref.transform_.SetParent(parent, false);
   return ref;
 }
@@ -235,6 +236,7 @@ void World::Impl::FlushDestroyed(bool notifySystems) {
       if (seen.count(up.get())) dying.push_back(std::move(up));
     std::erase_if(objects, [](const std::unique_ptr<SceneObject>& p) { return !p; });
     ++componentEpoch;
+    ++objectsEpoch;
     // Children before parents, so no destructor sees a half-gone tree.
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) it->reset();
   }
@@ -261,8 +263,16 @@ SceneObject* World::FindObject(std::string_view name) const {
 }
 
 SceneObject* World::FindObject(std::string_view name, bool (*accept)(const SceneObject&)) const {
-  for (auto& o : impl_->objects)
-    if (!o->destroyed_ && o->name_ == name && accept(*o)) return o.get();
+  World::Impl::NameIndex& index = impl_->names;
+  if (index.epoch != impl_->objectsEpoch) {
+    index.byName.clear();
+    for (auto& o : impl_->objects) index.byName[o->name_].push_back(o.get());
+    index.epoch = impl_->objectsEpoch;
+  }
+  auto named = index.byName.find(name);
+  if (named == index.byName.end()) return nullptr;
+  for (SceneObject* o : named->second)
+    if (!o->destroyed_ && accept(*o)) return o;
   return nullptr;
 }
 

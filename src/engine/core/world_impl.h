@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,15 @@ struct World::Impl {
 
   /// Bumped whenever a component is attached or freed; type lists older than it are rebuilt.
   uint64_t componentEpoch = 1;
+  /// Bumped when an object comes, goes or is renamed; the name index follows.
+  uint64_t objectsEpoch = 1;
+  /// Live objects by name, each list in creation order; rebuilt at the first
+  /// lookup after objectsEpoch moved (its keys view the objects' names).
+  struct NameIndex {
+    uint64_t epoch = 0;
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> byName;
+  };
+  NameIndex names;
   struct TypeList {
     uint64_t epoch = 0;
     std::vector<Component*> components;

@@ -196,6 +196,10 @@ TEST_F(WorldFixture, FindObjectWithATestTakesTheFirstItAccepts) {
   on.SetActive(false);
   EXPECT_EQ(world.FindObject("Button", active), &later);
   EXPECT_EQ(world.FindObject("Other", active), nullptr);
+  later.SetName("Other");  // renamed, and new ones found after a lookup
+  auto& fresh = world.CreateObject("Button");
+  EXPECT_EQ(world.FindObject("Other", active), &later);
+  EXPECT_EQ(world.FindObject("Button", active), &fresh);
   EXPECT_EQ(world.FindObject("Button", [](const pc::SceneObject&) { return true; }), &off);
 }
 
