@@ -45,8 +45,8 @@ void main() {
   vec3 l = normalize(vec3(0.35, 1.0, 0.45));
   vec3 v = normalize(uCamera - vWorld);
   float diffuse = max(dot(n, l), 0.0);
-  float spec = pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
-  vec3 c = uColor * (0.3 + 0.8 * diffuse) + vec3(0.25 * spec);
+  float specular = pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
+  vec3 c = uColor * (0.3 + 0.8 * diffuse) + vec3(0.25 * specular);
   float fog = clamp((length(uCamera - vWorld) - 6.0) / 20.0, 0.0, 1.0);
   outColor = vec4(mix(c, vec3(0.6, 0.7, 0.8), fog), 1.0);
 })";

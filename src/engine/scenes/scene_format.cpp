@@ -139,18 +139,18 @@ Mesh::Part ReadPart(const DataNode& n) {
   return {std::move(mesh), Mat4::TRS(at, Quat::Euler(rot), scale), color};
 }
 
-ColliderSpec ReadCollider(const DataNode& n) {
+ColliderDesc ReadCollider(const DataNode& n) {
   OnlyKeys(n, {"shape", "size", "radius", "height", "center", "trigger"});
-  ColliderSpec c;
+  ColliderDesc c;
   const std::string shape = n["shape"].String();
   if (shape == "box") {
-    c.shape = ColliderSpec::Shape::Box;
+    c.shape = ColliderDesc::Shape::Box;
     c.size = Size3(n["size"]);
   } else if (shape == "sphere") {
-    c.shape = ColliderSpec::Shape::Sphere;
+    c.shape = ColliderDesc::Shape::Sphere;
     c.radius = Positive(n["radius"]);
   } else if (shape == "capsule") {
-    c.shape = ColliderSpec::Shape::Capsule;
+    c.shape = ColliderDesc::Shape::Capsule;
     c.radius = Positive(n["radius"]);
     c.height = Positive(n["height"]);
   } else {
@@ -161,9 +161,9 @@ ColliderSpec ReadCollider(const DataNode& n) {
   return c;
 }
 
-LightSpec ReadLight(const DataNode& n) {
+LightDesc ReadLight(const DataNode& n) {
   OnlyKeys(n, {"color", "intensity", "shadows"});
-  LightSpec l;
+  LightDesc l;
   if (n.Has("color")) l.color = n["color"].AsColor();
   if (n.Has("intensity")) l.intensity = Within(n["intensity"], 0, 8);
   l.shadows = n.Bool("shadows", true);
@@ -193,10 +193,10 @@ std::vector<RepeatAxis> ReadRepeat(const DataNode& n) {
   return axes;
 }
 
-void ReadObject(const DataNode& n, SceneSpec& spec, SceneParser::NameIndex& names) {
+void ReadObject(const DataNode& n, SceneDesc& desc, SceneParser::NameIndex& names) {
   OnlyKeys(n, {"name", "parent", "position", "rotation", "scale", "tag", "layer", "active", "mesh", "color", "unlit",
                "rim", "shadow", "collider", "light", "template", "repeat"});
-  ObjectSpec o;
+  ObjectDesc o;
   o.name = n["name"].String();
   if (o.name.empty() || o.name.size() > 128) n["name"].Fail("expected a name of 1 to 128 characters");
   if (n.Has("parent")) {
@@ -244,9 +244,9 @@ void ReadObject(const DataNode& n, SceneSpec& spec, SceneParser::NameIndex& name
 
   size_t copies = 1;
   for (const RepeatAxis& a : axes) copies *= static_cast<size_t>(a.count);
-  if (spec.objects.size() + copies > kMaxSceneObjects)
+  if (desc.objects.size() + copies > kMaxSceneObjects)
     n.Fail("the scene would hold more than " + std::to_string(kMaxSceneObjects) + " objects");
-  names[o.name] = copies == 1 ? static_cast<int>(spec.objects.size()) : -2;
+  names[o.name] = copies == 1 ? static_cast<int>(desc.objects.size()) : -2;
   const Vec3 basePosition = o.position;
   const Quat baseRotation = o.rotation;
   for (size_t k = 0; k < copies; ++k) {
@@ -259,19 +259,19 @@ void ReadObject(const DataNode& n, SceneSpec& spec, SceneParser::NameIndex& name
       offset = offset + a.step * index;
       turn = turn + a.turn * index;
     }
-    ObjectSpec copy = o;
+    ObjectDesc copy = o;
     if (k > 0) copy.name += " (" + std::to_string(k) + ")";
     copy.position = basePosition + offset;
     copy.rotation = Quat::Euler(turn) * baseRotation;
     if (!templates.empty()) copy.templatePath = templates[k % templates.size()];
-    spec.objects.push_back(std::move(copy));
+    desc.objects.push_back(std::move(copy));
   }
 }
 
-void ReadRender(const DataNode& n, SceneSpec& spec) {
+void ReadRender(const DataNode& n, SceneDesc& desc) {
   OnlyKeys(n, {"fogColor", "shadowStrength"});
-  if (n.Has("fogColor")) spec.fogColor = n["fogColor"].AsColor();
-  if (n.Has("shadowStrength")) spec.shadowStrength = Within(n["shadowStrength"], 0, 1);
+  if (n.Has("fogColor")) desc.fogColor = n["fogColor"].AsColor();
+  if (n.Has("shadowStrength")) desc.shadowStrength = Within(n["shadowStrength"], 0, 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 namespace pc::scenes {
 
-struct ColliderSpec {
+struct ColliderDesc {
   enum class Shape { Box, Sphere, Capsule } shape = Shape::Box;
   Vec3 size{1, 1, 1};  ///< box
   float radius = 0.5f; ///< sphere, capsule
@@ -27,13 +27,13 @@ struct ColliderSpec {
   bool trigger = false;
 };
 
-struct LightSpec {
+struct LightDesc {
   Color color = Color::Hex(0xfff4e5);
   float intensity = 1;
   bool shadows = true;
 };
 
-struct ObjectSpec {
+struct ObjectDesc {
   std::string name;
   int parent = -1;  ///< index of an earlier object; -1 = the scene's root
   Vec3 position{};
@@ -48,16 +48,16 @@ struct ObjectSpec {
   float rim = 0.35f;
   bool castShadows = false;
   float shadowRadius = 0;
-  std::optional<ColliderSpec> collider;
-  std::optional<LightSpec> light;
+  std::optional<ColliderDesc> collider;
+  std::optional<LightDesc> light;
   std::string templatePath;  ///< built from this registered template instead
 
   /// Share of a frame's building budget this object takes.
   int Units(int templateUnits) const { return templatePath.empty() ? 1 : templateUnits; }
 };
 
-struct SceneSpec {
-  std::vector<ObjectSpec> objects;
+struct SceneDesc {
+  std::vector<ObjectDesc> objects;
   std::optional<Color> fogColor;
   std::optional<float> shadowStrength;
 };
@@ -85,7 +85,7 @@ class SceneParser {
   /// "FILE: objects[3].mesh[0].size: expected three numbers", or empty.
   const std::string& Error() const { return error_; }
   /// The scene, once Step has answered true without an error.
-  SceneSpec TakeResult() { return std::move(spec_); }
+  SceneDesc TakeResult() { return std::move(spec_); }
 
   /// Names of the objects read so far, for "parent": the index of each, or
   /// -2 for a name that several copies share (no single parent to point at).
@@ -103,7 +103,7 @@ class SceneParser {
   size_t consumed_ = 0;                               ///< bytes stepped over so far
   std::vector<std::pair<size_t, size_t>> elements_;   ///< byte ranges of the objects
   size_t nextElement_ = 0;
-  SceneSpec spec_;
+  SceneDesc spec_;
   NameIndex names_;
 
   void Scan();

@@ -71,7 +71,7 @@ struct SceneLoader::Job {
   int64_t parseFrames = 1;
   int64_t parsedFrames = 0;
   std::unique_ptr<scenes::ParseTask> task;
-  scenes::SceneSpec spec;
+  scenes::SceneDesc desc;
   size_t nextObject = 0;
   std::vector<Ref<SceneObject>> built;
   Ref<SceneObject> root;
@@ -207,7 +207,7 @@ void SceneLoader::Advance(World& world, Job& job) {
       scenes::ParseResult result = job.task->Finish();
       job.task.reset();
       if (!result.error.empty()) return fail(result.error);
-      job.spec = std::move(result.spec);
+      job.desc = std::move(result.desc);
       job.op->progress = kParsed;
       SceneObject& root = world.CreateObject(job.op->sceneName);
       root.SetActive(false);  // built hidden; activation brings it to life
@@ -220,8 +220,8 @@ void SceneLoader::Advance(World& world, Job& job) {
       if (!root) return fail(job.path + ": the scene's root was destroyed while it was built");
       Resources* resources = world.services().resources;
       int budget = settings_.buildUnitsPerFrame;
-      while (job.nextObject < job.spec.objects.size() && budget > 0) {
-        const scenes::ObjectSpec& s = job.spec.objects[job.nextObject++];
+      while (job.nextObject < job.desc.objects.size() && budget > 0) {
+        const scenes::ObjectDesc& s = job.desc.objects[job.nextObject++];
         budget -= s.Units(kTemplateUnits);
         SceneObject* parentObject = s.parent >= 0 ? job.built[static_cast<size_t>(s.parent)].Get() : root;
         Transform* parent = parentObject ? &parentObject->transform() : &root->transform();
@@ -250,14 +250,14 @@ void SceneLoader::Advance(World& world, Job& job) {
         }
         if (const auto& c = s.collider) {
           switch (c->shape) {
-            case scenes::ColliderSpec::Shape::Box:
+            case scenes::ColliderDesc::Shape::Box:
               o->AddComponent<BoxCollider>(BoxCollider::Def{.size = c->size, .center = c->center, .isTrigger = c->trigger});
               break;
-            case scenes::ColliderSpec::Shape::Sphere:
+            case scenes::ColliderDesc::Shape::Sphere:
               o->AddComponent<SphereCollider>(
                   SphereCollider::Def{.radius = c->radius, .center = c->center, .isTrigger = c->trigger});
               break;
-            case scenes::ColliderSpec::Shape::Capsule:
+            case scenes::ColliderDesc::Shape::Capsule:
               o->AddComponent<CapsuleCollider>(CapsuleCollider::Def{
                   .radius = c->radius, .height = c->height, .center = c->center, .isTrigger = c->trigger});
               break;
@@ -272,9 +272,9 @@ void SceneLoader::Advance(World& world, Job& job) {
         if (!s.active) o->SetActive(false);
         job.built.push_back(o->GetRef());
       }
-      const size_t total = std::max<size_t>(1, job.spec.objects.size());
+      const size_t total = std::max<size_t>(1, job.desc.objects.size());
       job.op->progress = kParsed + (kBuilt - kParsed) * static_cast<float>(job.nextObject) / static_cast<float>(total);
-      if (job.nextObject >= job.spec.objects.size()) {
+      if (job.nextObject >= job.desc.objects.size()) {
         job.op->progress = kBuilt;
         job.stage = Job::Stage::Built;
       }
@@ -295,12 +295,12 @@ void SceneLoader::Activate(World& world, Job& job) {
     return;
   }
   if (Renderer* renderer = world.services().renderer) {
-    if (job.spec.fogColor) renderer->Settings().fogColor = *job.spec.fogColor;
-    if (job.spec.shadowStrength) renderer->Settings().shadowStrength = *job.spec.shadowStrength;
+    if (job.desc.fogColor) renderer->Settings().fogColor = *job.desc.fogColor;
+    if (job.desc.shadowStrength) renderer->Settings().shadowStrength = *job.desc.shadowStrength;
   }
   root->SetActive(true);
   loaded_.push_back({job.op->sceneName, job.root});
-  job.spec = {};
+  job.desc = {};
   job.built.clear();
   job.op->progress = 1;
   job.op->done = true;

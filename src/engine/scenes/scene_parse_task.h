@@ -11,7 +11,7 @@
 namespace pc::scenes {
 
 struct ParseResult {
-  SceneSpec spec;
+  SceneDesc desc;
   std::string error;  ///< empty on success
 };
 

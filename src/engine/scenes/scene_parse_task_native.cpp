@@ -16,7 +16,7 @@ ParseTask::ParseTask(std::string path) : impl_(std::make_unique<Impl>()) {
     if (!ReadSceneFile(path, text, impl->result.error)) return;
     SceneParser parser = ParseWhole(std::move(text), path);
     if (parser.Failed()) impl->result.error = parser.Error();
-    else impl->result.spec = parser.TakeResult();
+    else impl->result.desc = parser.TakeResult();
   });
 }
 

@@ -39,7 +39,7 @@ ParseResult ParseTask::Finish() {
   r.error = m.error;
   if (r.error.empty() && m.parser) {
     if (m.parser->Failed()) r.error = m.parser->Error();
-    else r.spec = m.parser->TakeResult();
+    else r.desc = m.parser->TakeResult();
   }
   return r;
 }

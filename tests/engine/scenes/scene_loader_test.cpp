@@ -39,14 +39,14 @@ constexpr const char* kArena = R"({
 TEST(SceneFormat, ReadsTheSameHoweverTheTextIsSliced) {
   scenes::SceneParser whole = scenes::ParseWhole(kArena, "arena.json");
   ASSERT_FALSE(whole.Failed()) << whole.Error();
-  const scenes::SceneSpec spec = whole.TakeResult();
-  ASSERT_EQ(spec.objects.size(), 2u + 6u + 3u + 1u);
-  EXPECT_EQ(spec.fogColor, Color::Hex(0x102030));
-  EXPECT_EQ(spec.shadowStrength, 0.3f);
+  const scenes::SceneDesc desc = whole.TakeResult();
+  ASSERT_EQ(desc.objects.size(), 2u + 6u + 3u + 1u);
+  EXPECT_EQ(desc.fogColor, Color::Hex(0x102030));
+  EXPECT_EQ(desc.shadowStrength, 0.3f);
 
   // The six seats: first axis fastest, every copy under the stand, one shared mesh.
-  const auto& seat0 = spec.objects[2];
-  const auto& seat5 = spec.objects[7];
+  const auto& seat0 = desc.objects[2];
+  const auto& seat5 = desc.objects[7];
   EXPECT_EQ(seat0.name, "Seat");
   EXPECT_EQ(seat5.name, "Seat (5)");
   EXPECT_EQ(seat0.parent, 1);
@@ -56,12 +56,12 @@ TEST(SceneFormat, ReadsTheSameHoweverTheTextIsSliced) {
   EXPECT_TRUE(seat0.castShadows);
   EXPECT_EQ(seat0.mesh->vertices[0].color, Color::Hex(0xff0000)) << "the part's colour is baked in";
   // The fans take the templates in turn and turn further each step.
-  EXPECT_EQ(spec.objects[8].templatePath, "Fans/A");
-  EXPECT_EQ(spec.objects[9].templatePath, "Fans/B");
-  EXPECT_EQ(spec.objects[10].templatePath, "Fans/A");
-  EXPECT_NEAR(spec.objects[10].rotation.EulerAngles().y, 60, 1e-3f);
-  ASSERT_TRUE(spec.objects[11].collider);
-  EXPECT_TRUE(spec.objects[11].collider->trigger);
+  EXPECT_EQ(desc.objects[8].templatePath, "Fans/A");
+  EXPECT_EQ(desc.objects[9].templatePath, "Fans/B");
+  EXPECT_EQ(desc.objects[10].templatePath, "Fans/A");
+  EXPECT_NEAR(desc.objects[10].rotation.EulerAngles().y, 60, 1e-3f);
+  ASSERT_TRUE(desc.objects[11].collider);
+  EXPECT_TRUE(desc.objects[11].collider->trigger);
 
   for (size_t slice : {size_t{1}, size_t{7}, size_t{100}, size_t{1000}}) {
     SCOPED_TRACE(slice);
@@ -70,11 +70,11 @@ TEST(SceneFormat, ReadsTheSameHoweverTheTextIsSliced) {
     while (!sliced.Step(slice)) ++steps;
     ASSERT_FALSE(sliced.Failed()) << sliced.Error();
     EXPECT_EQ(steps + 1, scenes::ParseFrames(std::string(kArena).size(), slice));
-    const scenes::SceneSpec again = sliced.TakeResult();
-    ASSERT_EQ(again.objects.size(), spec.objects.size());
-    for (size_t i = 0; i < spec.objects.size(); ++i) {
-      EXPECT_EQ(again.objects[i].name, spec.objects[i].name);
-      EXPECT_EQ(again.objects[i].position, spec.objects[i].position);
+    const scenes::SceneDesc again = sliced.TakeResult();
+    ASSERT_EQ(again.objects.size(), desc.objects.size());
+    for (size_t i = 0; i < desc.objects.size(); ++i) {
+      EXPECT_EQ(again.objects[i].name, desc.objects[i].name);
+      EXPECT_EQ(again.objects[i].position, desc.objects[i].position);
     }
   }
 }

@@ -33,9 +33,9 @@ TEST(EnvironmentScenes, EveryArenaLoads) {
     text << in.rdbuf();
     pc::scenes::SceneParser parser = pc::scenes::ParseWhole(text.str(), path);
     ASSERT_FALSE(parser.Failed()) << parser.Error();
-    const pc::scenes::SceneSpec spec = parser.TakeResult();
+    const pc::scenes::SceneDesc desc = parser.TakeResult();
     int lights = 0, spectators = 0;
-    for (const auto& o : spec.objects) {
+    for (const auto& o : desc.objects) {
       lights += o.light ? 1 : 0;
       if (o.templatePath.empty()) continue;
       EXPECT_TRUE(templates.count(o.templatePath)) << o.name << ": " << o.templatePath;
