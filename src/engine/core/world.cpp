@@ -257,9 +257,7 @@ std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const 
 }
 
 SceneObject* World::FindObject(std::string_view name) const {
-  for (auto& o : impl_->objects)
-    if (!o->destroyed_ && o->name_ == name) return o.get();
-  return nullptr;
+  return FindObject(name, [](const SceneObject&) { return true; });
 }
 
 SceneObject* World::FindObject(std::string_view name, bool (*accept)(const SceneObject&)) const {
