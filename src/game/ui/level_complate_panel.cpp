@@ -190,13 +190,16 @@ void LevelComplatePanel::PresentOutcome() {
   }
   if (rules.paysRoundsAtOnce) {
     if (CoinsRewardPopup* coins = gm->UIManager()->coinsRewardPopup) coins->Show(roundVictoryPoints, roundBonusPoints);
-    if (rules.showsWinStreak)
-      if (WinStreak* streak = winStreak.Get()) {
-        streak->Show();
-        streak->UpdateSlider(static_cast<float>(GameManager::CurrentWinStreak()));
-      }
+    if (rules.showsWinStreak) ShowStreakTrack(GameManager::CurrentWinStreak());
   }
   GiftStep();
+}
+
+void LevelComplatePanel::ShowStreakTrack(int32_t streakNow) {
+  if (WinStreak* streak = winStreak.Get()) {
+    streak->Show();
+    streak->UpdateSlider(static_cast<float>(streakNow));
+  }
 }
 
 void LevelComplatePanel::ShowLoss() {
@@ -204,11 +207,7 @@ void LevelComplatePanel::ShowLoss() {
   const LevelManager* levels = gm->LevelManager();
   const Level* level = levels ? levels->currentLevel() : nullptr;
   failedLevel = level ? level->id : 0;
-  if (RulesOf(GameManager::GameMode()).showsWinStreak)
-    if (WinStreak* streak = winStreak.Get()) {
-      streak->Show();
-      streak->UpdateSlider(static_cast<float>(GameManager::CurrentWinStreak()));
-    }
+  if (RulesOf(GameManager::GameMode()).showsWinStreak) ShowStreakTrack(GameManager::CurrentWinStreak());
   Util::Show(oneSlap, true);
   if (pc::Button* video = oneSlapRewardBtn.Get()) {
     Util::Scale(video->gameObject(), 1.1f, 0.3f, -1, pc::LoopType::Yoyo);
@@ -234,11 +233,7 @@ void LevelComplatePanel::OnClickOneSlapNoThanks() {
   if (!gm) return;
   GameManager::SetCurrentWinStreak(0);
   pc::TraceEvent("streak", [&] { return pc::TraceFields{{"event", "reset"}, {"streak", 0}}; });
-  if (RulesOf(GameManager::GameMode()).showsWinStreak)
-    if (WinStreak* streak = winStreak.Get()) {
-      streak->Show();
-      streak->UpdateSlider(0);
-    }
+  if (RulesOf(GameManager::GameMode()).showsWinStreak) ShowStreakTrack(0);
   Util::Show(oneSlap, false);
   Util::Show(noThanksBtn, false);
   Util::Show(retryBtn, true);

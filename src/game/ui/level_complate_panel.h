@@ -88,6 +88,8 @@ class LevelComplatePanel : public BaseScreen {
   void WireButtons();
   void PresentOutcome();
   void ShowLoss();
+  /// The streak's track, filled to `streakNow`.
+  void ShowStreakTrack(int32_t streakNow);
   void GiftStep();
   /// How every gift path ends, by mode: the summary, the streak's boxes, or the coins popup's video.
   void AfterGiftStep();
