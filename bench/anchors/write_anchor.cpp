@@ -1,5 +1,6 @@
 // Anchor: the crash-safe write of a file by hand: the bytes into a new
-// temporary file (0600) beside the target, fsync, rename over the target.
+// temporary file (0600) beside the target, fsync, rename over the target;
+// the writes a frame apart.
 //   write_anchor FILE_WITH_BYTES DIR [writes]
 // Writes DIR/anchor.dat that many times; prints the JSON line of report.h
 // (per write).
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
   const int writes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
   std::vector<double> ms;
   for (int i = 0; i < writes; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));  // a frame apart, as the game's saves
     auto t0 = std::chrono::steady_clock::now();
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::fsync(fd) != 0 ||

@@ -372,6 +372,9 @@ int Run::StatusOf(const LoopResult& result) {
 int Run::Finish(int status) {
   // Components save on quit; that must happen before the record is reported.
   world_->NotifyQuit();
+  // The last save's folder sync lands before the run says it is done.
+  if (std::string unsynced = backends_.files ? backends_.files->FinishFolderSyncs() : ""; !unsynced.empty())
+    pc::LogWarning("saved, but " + unsynced);
   pc::TraceEvent("final", [&] {
     return pc::TraceFields{
         {"screen", pc::automation::CurrentScreen()}, {"player", pc::automation::CurrentState()}, {"exit", status}};

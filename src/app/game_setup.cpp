@@ -54,9 +54,10 @@ Backends::~Backends() {
 void CreateBackends(Backends& out, bool headless, uint64_t seed, const std::string& dataDir, int windowWidth,
                     int windowHeight) {
   auto storage = std::make_unique<pc::FileStorage>(
-      pc::FileStorageOptions{.dataDir = dataDir, .afterWrite = PersistDataFolder});
+      pc::FileStorageOptions{.dataDir = dataDir, .afterWrite = PersistDataFolder, .syncFoldersInBackground = true});
   // A data folder that cannot be made is bad input, said before anything runs.
   if (!storage->FolderError().empty()) throw BackendFailure(2, storage->FolderError());
+  out.files = storage.get();
   out.storage = std::move(storage);
   if (headless) {
     auto clock = std::make_unique<pc::ManualUtcClock>(kHeadlessEpochSeconds);

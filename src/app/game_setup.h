@@ -18,6 +18,7 @@ class ManualUtcClock;
 class UtcClock;
 class Random;
 class Storage;
+class FileStorage;
 class AudioDevice;
 class Haptics;
 class Renderer;
@@ -45,6 +46,7 @@ struct Backends {
   std::unique_ptr<pc::System> clockDriver;     ///< moves manualClock with the frames
   std::unique_ptr<pc::Random> random;
   std::unique_ptr<pc::Storage> storage;
+  pc::FileStorage* files = nullptr;  ///< `storage`, as the files it is
   std::unique_ptr<pc::Analytics> analytics;
   std::unique_ptr<pc::AudioDevice> audio;
   std::unique_ptr<pc::Haptics> haptics;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/file_system.h"
+#include "engine/core/folder_sync.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -89,15 +90,6 @@ int CreateTemp(FileSystem& fs, const std::string& target, std::string* tmpPath, 
   return -1;
 }
 
-/// Syncs the entries of folder `dir`; 0, or an errno.
-int SyncFolder(FileSystem& fs, const std::string& dir) {
-  int fd = fs.Open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = fs.Fsync(fd) == 0 ? 0 : errno;
-  fs.Close(fd);
-  return err;
-}
-
 /// Writes `data` into a new temporary file beside `target`, synced and closed.
 /// The temp's path, or empty with `err` set (nothing left behind).
 std::string WriteTemp(FileSystem& fs, const std::string& target, std::string_view data, int* err) {
@@ -179,6 +171,9 @@ long TempOwner(const std::string& name, const std::string& base) {
 
 std::string MakeFolders(FileSystem& fs, const std::string& path, unsigned mode) {
   if (path.empty()) return "empty folder name";
+  struct stat st{};
+  // Already there, as at every save after the first: one call, not one per part.
+  if (fs.Stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return {};
   std::string cur;
   size_t pos = 0;
   while (pos <= path.size()) {
@@ -189,7 +184,6 @@ std::string MakeFolders(FileSystem& fs, const std::string& path, unsigned mode) 
     if (cur.empty()) continue;
     if (fs.Mkdir(cur, mode) != 0 && errno != EEXIST) return cur + ": " + Reason(errno);
   }
-  struct stat st{};
   if (fs.Stat(path, &st) != 0) return path + ": " + Reason(errno);
   if (!S_ISDIR(st.st_mode)) return path + ": not a folder";
   return {};
@@ -273,6 +267,20 @@ std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBy
   return ReadRegularFile(SystemFileSystem(), path, maxBytes, error);
 }
 
+namespace folder_sync_detail {
+int SyncNow(FileSystem& fs, const std::string& dir) {
+  int fd = fs.Open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = fs.Fsync(fd) == 0 ? 0 : errno;
+  fs.Close(fd);
+  return err;
+}
+
+std::string FailureText(const std::string& dir, int err) {
+  return "the folder " + dir + " could not be synced: " + Reason(err);
+}
+}  // namespace folder_sync_detail
+
 StorageFolders ResolveStorageFolders(const FileStorageOptions& options) {
   std::function<const char*(const char*)> env = options.getenv;
   if (!env) env = [](const char* name) { return static_cast<const char*>(std::getenv(name)); };
@@ -296,10 +304,15 @@ FileStorage::FileStorage(FileStorageOptions options)
     : fs_(options.fileSystem ? *options.fileSystem : SystemFileSystem()),
       options_(std::move(options)),
       folders_(ResolveStorageFolders(options_)) {
+  if (options_.syncFoldersInBackground) folderSync_ = std::make_unique<FolderSync>(fs_);
   std::string e = MakeFolders(fs_, folders_.data);
   if (e.empty() && folders_.state != folders_.data) e = MakeFolders(fs_, folders_.state);
   folderError_ = e;
 }
+
+FileStorage::~FileStorage() = default;
+
+std::string FileStorage::FinishFolderSyncs() { return folderSync_ ? folderSync_->Finish() : std::string(); }
 
 std::string FileStorage::Resolve(const std::string& path) const {
   if (!path.empty() && path[0] == '/') return path;
@@ -343,11 +356,16 @@ FileResult FileStorage::WriteFileAtomic(const std::string& path, std::string_vie
     fs_.Unlink(tmp);
     return fail("cannot replace the file", err);
   }
-  if (int e = SyncFolder(fs_, dir); e != 0) {
-    // Renamed, but the folder's entry may not have reached the disk yet.
-    std::string w = "the folder " + dir + " could not be synced: " + Reason(e);
-    result.warning = result.warning.empty() ? w : result.warning + "; " + w;
+  // Renamed; the folder's entry reaches the disk with the folder's sync. A
+  // sync that fails is told with the write that follows it.
+  std::string unsynced;
+  if (folderSync_) {
+    unsynced = folderSync_->TakeFailures();
+    folderSync_->Request(dir);
+  } else if (int e = folder_sync_detail::SyncNow(fs_, dir); e != 0) {
+    unsynced = folder_sync_detail::FailureText(dir, e);
   }
+  if (!unsynced.empty()) result.warning = result.warning.empty() ? unsynced : result.warning + "; " + unsynced;
   if (options_.afterWrite) options_.afterWrite();
   return result;
 }

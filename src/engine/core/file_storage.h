@@ -3,6 +3,7 @@
 // crash-safe whole-file writes.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/storage.h"
@@ -10,6 +11,7 @@
 namespace pc {
 
 class FileSystem;
+class FolderSync;
 
 struct FileStorageOptions {
   /// --data-dir: holds the save and, beside it, the log and analytics sinks.
@@ -23,6 +25,11 @@ struct FileStorageOptions {
   /// Called after each whole-file write or rename that succeeded: the browser
   /// build stores the folder in IndexedDB then. Appended lines do not call it.
   std::function<void()> afterWrite{};
+  /// Syncs the folder after a write's rename on a thread of its own, so the
+  /// caller does not wait for that second flush (the game's own storage). Off:
+  /// before the write returns (what tests of `fileSystem` want: their calls
+  /// come from the main thread only).
+  bool syncFoldersInBackground = false;
 };
 
 /// The two folders for a set of options, without creating anything.
@@ -39,6 +46,8 @@ class FileStorage final : public Storage {
   /// cannot be created is reported by FolderError(); every file operation in
   /// it then fails with a reason instead of crashing.
   explicit FileStorage(FileStorageOptions options = {});
+  /// Waits for the folder syncs still under way.
+  ~FileStorage() override;
 
   std::string DataFolder() const override { return folders_.data; }
   std::string StateFolder() const override { return folders_.state; }
@@ -51,13 +60,18 @@ class FileStorage final : public Storage {
   /// Temp file ".NAME.tmp.PID.N" in the same folder (created 0600, never
   /// reusing an existing name), written, flushed and synced; the previous file
   /// hard-linked (or copied) to `backupPath` when given; renamed over `path`;
-  /// the folder synced. A failure before the rename removes the temp file and
-  /// leaves `path` as it was; a backup that fails only warns.
+  /// the folder synced (in the background with syncFoldersInBackground; a
+  /// folder that could not be synced is then in the next write's warning). A
+  /// failure before the rename removes the temp file and leaves `path` as it
+  /// was; a backup that fails only warns.
   FileResult WriteFileAtomic(const std::string& path, std::string_view data,
                              const std::string& backupPath = {}) override;
   FileResult AppendLine(const std::string& path, std::string_view line) override;
   FileResult Rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> RemoveStaleTemporaries(const std::string& path) override;
+  /// Waits until every folder sync asked for has landed; the ones that
+  /// failed, as a warning line (empty when none did).
+  std::string FinishFolderSyncs();
 
  private:
   std::string Resolve(const std::string& path) const;
@@ -65,6 +79,7 @@ class FileStorage final : public Storage {
   FileStorageOptions options_;
   StorageFolders folders_;
   std::string folderError_;
+  std::unique_ptr<FolderSync> folderSync_;  ///< with syncFoldersInBackground
 };
 
 /// Creates `path` and its missing parents with `mode`. Empty string on

@@ -103,7 +103,7 @@ TEST(FileStorage, AFailedWriteLeavesTheOldFileAndNoTempBehind) {
   FileStorage s({.dataDir = tmp.path, .fileSystem = &faults});
   ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "old record"));
   // The disk fills up at the first write of the temporary file (call 3:
-  // mkdir of the folder, the temporary's open, its write).
+  // the folder's stat, the temporary's open, its write).
   faults.Arm(3, testing_support::FaultyFileSystem::Fault::NoSpace, testing_support::FaultyFileSystem::Span::Once);
   FileResult r = s.WriteFileAtomic("palmclash.dat", "a much longer new record");
   EXPECT_FALSE(r.ok);
