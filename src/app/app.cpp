@@ -319,6 +319,8 @@ std::optional<int> Run::StartPlatform() {
 std::optional<int> Run::BuildScene() {
   pc::automation::SetOptions(std::move(runOptions_));
   try {
+    // The window's start-up counts towards the splash's time.
+    if (!options_.headless) world_->SetLaunchLead(pc::SecondsSinceLaunch());
     // The game checks the shape of what it reads here, so data errors still come.
     BuildGame(*world_, *sceneData_);
     // The game registers its own commands while it builds; only now can names be checked.

@@ -56,6 +56,9 @@ struct Time {
   float fixedDeltaTime = 0.02f; ///< game seconds per fixed step; slow motion sets 0.002
   int64_t frameCount = 0;       ///< frames completed before this one
   int targetFrameRate = 60;
+  /// Real seconds from the program's launch until its world was made (the
+  /// window's start-up; 0 headless and wherever unknown).
+  double launchLead = 0;
 };
 
 // --- Layers and tags ---
@@ -528,6 +531,8 @@ class World {
   void SetTimeScale(float scale);
   void SetFixedDeltaTime(float seconds);
   void SetTargetFrameRate(int fps);
+  /// time().launchLead: seconds, bounded to [0, 60]; anything else is 0.
+  void SetLaunchLead(double seconds);
   /// Stops game time (a pause popup) from the next frame on, or lets it run
   /// again: while paused, deltaTime is 0, no fixed steps run, and game-time
   /// tweens, routines and delayed calls wait; real time and real-time ones go

@@ -1,8 +1,37 @@
 #include "engine/core/clocks.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace pc {
+
+double SecondsSinceLaunch() {
+  std::ifstream in("/proc/self/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  // The command's name (field 2) is in parentheses and may hold anything;
+  // the start time is field 22, the 20th after the last ')'.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 1));
+  std::string field;
+  for (int i = 0; i < 20 && rest >> field; ++i) {}
+  if (!rest) return 0;
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  timespec now{};
+  if (ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+  char* end = nullptr;
+  const unsigned long long ticks = std::strtoull(field.c_str(), &end, 10);
+  if (end == field.c_str() || *end != '\0') return 0;
+  const double since = double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(ticks) / double(ticksPerSecond);
+  return since > 0 ? since : 0;
+}
 
 double SystemUtcClock::NowSeconds() const {
   using namespace std::chrono;

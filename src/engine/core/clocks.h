@@ -6,6 +6,10 @@
 
 namespace pc {
 
+/// Real seconds since this process was launched, as the kernel tells it
+/// (/proc/self/stat, in its clock ticks: 10 ms steps); 0 where it cannot be read.
+double SecondsSinceLaunch();
+
 /// The machine's wall clock. Desktop only; headless runs use ManualUtcClock.
 class SystemUtcClock final : public UtcClock {
  public:

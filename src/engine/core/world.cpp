@@ -67,6 +67,10 @@ void World::SetFixedDeltaTime(float seconds) {
 
 void World::SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
 
+void World::SetLaunchLead(double seconds) {
+  time_.launchLead = std::isfinite(seconds) && seconds > 0 && seconds <= 60 ? seconds : 0;
+}
+
 void World::Step(float realDeltaSeconds) {
   if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0) realDeltaSeconds = 0;
   if (appPaused_) realDeltaSeconds = 0;  // the frame still runs and draws; nothing moves

@@ -84,7 +84,10 @@ void SplashScreen::Show(const std::optional<ScreenData>& optionalData) {
   // A delayed call rather than a routine: the hand-over hides this very screen,
   // and a routine must not be stopped from inside itself.
   hideCall_.Kill();
-  hideCall_ = world().DelayedCall(hideDelay, [this] { HideAfterDelay(); });
+  // Shown as the program starts, the splash's time counts from the launch:
+  // the window's own start-up is part of it, not added to it.
+  const float lead = time().frameCount == 0 ? static_cast<float>(time().launchLead) : 0.0f;
+  hideCall_ = world().DelayedCall(std::max(0.0f, hideDelay - lead), [this] { HideAfterDelay(); });
 }
 
 void SplashScreen::OnDisable() { hideCall_.Kill(); }
