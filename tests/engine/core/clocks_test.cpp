@@ -63,3 +63,10 @@ TEST(ManualUtcClock, MovesOnlyWhenTold) {
   SystemUtcClock sys;
   EXPECT_GT(sys.NowSeconds(), 1.6e9);
 }
+
+TEST(SecondsSinceLaunch, CountsFromThisProcessesStart) {
+  const double a = SecondsSinceLaunch();
+  EXPECT_GT(a, 0.0);
+  EXPECT_LT(a, 3600.0);  // this test program has not run for an hour
+  EXPECT_GE(SecondsSinceLaunch(), a);
+}

@@ -72,10 +72,11 @@ struct Director : ::testing::Test {
     fs::remove_all(dir);
   }
 
-  void Boot(const pc::Json& patch = pc::Json::object()) {
+  void Boot(const pc::Json& patch = pc::Json::object(), double launchLead = 0) {
     pc::SceneData data = pc::SceneData::Load(PALMCLASH_ASSETS_DIR "/scene");
     data.Merge(patch);
     world = std::make_unique<pc::World>(services);
+    world->SetLaunchLead(launchLead);
     BuildMainScene(*world, data);
   }
   void Seconds(float s) {
@@ -111,6 +112,14 @@ TEST_F(Director, FirstLaunchGoesFromSplashToHome) {
   EXPECT_NE(std::find(log.begin(), log.end(), "*** WaitUntilAdManager ***"), log.end());
   EXPECT_FALSE(fs::exists(SavePath()));  // a fresh record waits for the first save
   EXPECT_TRUE(pc::automation::CurrentState()["tutorial"].get<bool>());
+}
+
+TEST_F(Director, TheWindowsStartUpIsPartOfTheSplashsTime) {
+  Boot(pc::Json::object(), /*launchLead=*/1.25);  // the splash's delay is 2 s
+  Seconds(0.6f);
+  EXPECT_EQ(ui().CurrentScreen(), Screen::SPLASH_PANEL);
+  Seconds(0.2f);
+  EXPECT_EQ(ui().CurrentScreen(), Screen::HOME_PANEL);
 }
 
 TEST_F(Director, ResumesTheSavedLevelOnAWrappedStage) {
