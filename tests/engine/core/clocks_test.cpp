@@ -66,6 +66,9 @@ TEST(ManualUtcClock, MovesOnlyWhenTold) {
 
 TEST(SecondsSinceLaunch, CountsFromThisProcessesStart) {
   const double a = SecondsSinceLaunch();
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no process start to read";
+#endif
   EXPECT_GT(a, 0.0);
   EXPECT_LT(a, 3600.0);  // this test program has not run for an hour
   EXPECT_GE(SecondsSinceLaunch(), a);

@@ -94,9 +94,18 @@ struct TempDir {
   ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
+// In the browser build there are no threads: a folder syncs as it is asked
+// for, and these tests, which hold a sync back, have nothing to hold.
+#ifdef __EMSCRIPTEN__
+#define SKIP_WITHOUT_THREADS() GTEST_SKIP() << "no threads in the browser build"
+#else
+#define SKIP_WITHOUT_THREADS() (void)0
+#endif
+
 }  // namespace
 
 TEST(FolderSync, AFolderAskedForAgainBeforeItsTurnIsSyncedOnce) {
+  SKIP_WITHOUT_THREADS();
   TempDir a, b;
   FolderSyncProbe fs;
   FolderSync sync(fs);
@@ -115,6 +124,7 @@ TEST(FolderSync, AFolderAskedForAgainBeforeItsTurnIsSyncedOnce) {
 }
 
 TEST(FileStorage, ASaveReturnsRenamedAndItsFolderSyncIsToldWhenItFails) {
+  SKIP_WITHOUT_THREADS();
   TempDir tmp;
   FolderSyncProbe fs;
   FileStorage s({.dataDir = tmp.path, .fileSystem = &fs, .syncFoldersInBackground = true});
