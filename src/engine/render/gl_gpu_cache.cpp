@@ -94,12 +94,25 @@ GLuint GpuCache::Upload(const Texture& tex) {
   if (!g.tex) glGenTextures(1, &g.tex);
   glBindTexture(GL_TEXTURE_2D, g.tex);
   // Our pictures are stored top row first; GL wants the bottom row first.
+  // They go up flipped a band of rows at a time: a whole flipped copy of the
+  // UI's atlas would be 4 MB more at every new glyph.
   const int w = tex.Width(), h = tex.Height();
-  std::vector<uint8_t> flipped(tex.Pixels().size());
-  for (int y = 0; y < h; ++y)
-    std::copy_n(&tex.Pixels()[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &flipped[static_cast<size_t>(y) * w * 4]);
+  if (g.width != w || g.height != h) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g.width = w;
+    g.height = h;
+  }
+  constexpr size_t kBandBytes = 256 * 1024;
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  const int bandRows = static_cast<int>(std::clamp<size_t>(kBandBytes / rowBytes, 1, static_cast<size_t>(h)));
+  std::vector<uint8_t> band(rowBytes * static_cast<size_t>(bandRows));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  for (int glRow = 0; glRow < h; glRow += bandRows) {
+    const int rows = std::min(bandRows, h - glRow);
+    for (int i = 0; i < rows; ++i)
+      std::copy_n(&tex.Pixels()[static_cast<size_t>(h - 1 - glRow - i) * rowBytes], rowBytes, &band[static_cast<size_t>(i) * rowBytes]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, glRow, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+  }
   GLint filter = tex.FilterMode() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -22,6 +22,7 @@ struct GpuMesh {
 struct GpuTexture {
   GLuint tex = 0;
   uint64_t version = 0;
+  int width = 0, height = 0;  // of the storage GL holds
 };
 
 struct GpuTarget {
