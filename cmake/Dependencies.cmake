@@ -47,6 +47,24 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 add_library(GLES::GLES INTERFACE IMPORTED)
 target_link_libraries(GLES::GLES INTERFACE PkgConfig::GLESV2 PkgConfig::EGL)
 
+# The engine compiles against SDL, SDL_mixer, GL ES and ALSA but does not link
+# them: src/engine/libraries/ opens each at its first call, so a headless run
+# never loads them (nor the dozens of libraries they pull in). These targets
+# are their headers alone; the browser build's are the libraries themselves.
+pkg_check_modules(ALSA QUIET IMPORTED_TARGET alsa)
+foreach(_api "SdlApi;SDL2::SDL2" "MixerApi;SDL2_mixer::SDL2_mixer" "GlesApi;PkgConfig::GLESV2" "AlsaApi;PkgConfig::ALSA")
+  list(GET _api 0 _name)
+  list(GET _api 1 _from)
+  add_library(PalmClash::${_name} INTERFACE IMPORTED)
+  if(TARGET ${_from})
+    get_target_property(_inc ${_from} INTERFACE_INCLUDE_DIRECTORIES)
+    if(_inc)
+      set_target_properties(PalmClash::${_name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_inc}")
+    endif()
+  endif()
+endforeach()
+set(PALMCLASH_HAVE_ALSA ${ALSA_FOUND})
+
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
 add_library(Stb::Stb INTERFACE IMPORTED)
 set_target_properties(Stb::Stb PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${STB_INCLUDE_DIR}")

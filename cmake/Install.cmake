@@ -37,9 +37,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Found at run time, so no library scan sees them: the HUD's font (DejaVu
-# Sans), and EGL with Mesa's drivers, which SDL opens for the GL ES context
-# (a fresh Debian without them says "Could not load EGL library").
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libegl1, libegl-mesa0, libgl1-mesa-dri")
+# Sans), EGL with Mesa's drivers, which SDL opens for the GL ES context
+# (a fresh Debian without them says "Could not load EGL library"), and the
+# libraries the game opens when its window does (SDL, SDL_mixer, GL ES, ALSA).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libegl1, libegl-mesa0, libgl1-mesa-dri, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libgles2, libasound2")
 # Links in the settings open through xdg-open; without it they only say so in the log.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")

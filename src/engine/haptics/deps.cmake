@@ -1,1 +1,1 @@
-target_link_libraries(pc_engine_haptics PUBLIC SDL2::SDL2)  # the SDL backend header is part of the module
+target_link_libraries(pc_engine_haptics PUBLIC PalmClash::SdlApi)  # the SDL backend header is part of the module
