@@ -260,6 +260,16 @@ std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int subdivisions) {
 
 std::shared_ptr<Mesh> Mesh::Merge(const std::vector<Part>& parts) {
   auto out = std::make_shared<Mesh>();
+  // At their final size from the start: grown by doubling, a fighter's merged
+  // meshes held up to twice their vertices for as long as the fighter lives.
+  size_t vertexCount = 0, indexCount = 0;
+  for (const Part& part : parts) {
+    if (!part.mesh) continue;
+    vertexCount += part.mesh->vertices.size();
+    indexCount += part.mesh->indices.size() / 3 * 3;
+  }
+  out->vertices.reserve(vertexCount);
+  out->indices.reserve(indexCount);
   for (const Part& part : parts) {
     if (!part.mesh) continue;
     const Mat4& m = part.transform;
