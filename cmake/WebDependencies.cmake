@@ -27,9 +27,12 @@ set_target_properties(Bullet::Bullet PROPERTIES
 # WebGL 2 is the browser's; emscripten links it with the flags below.
 add_library(GLES::GLES INTERFACE IMPORTED)
 # The native build opens these at their first call; the browser links them.
-add_library(PalmClash::SdlApi ALIAS SDL2::SDL2)
-add_library(PalmClash::MixerApi ALIAS SDL2_mixer::SDL2_mixer)
-add_library(PalmClash::GlesApi ALIAS GLES::GLES)
+foreach(_api "SdlApi;SDL2::SDL2" "MixerApi;SDL2_mixer::SDL2_mixer" "GlesApi;GLES::GLES")
+  list(GET _api 0 _name)
+  list(GET _api 1 _from)
+  add_library(PalmClash::${_name} INTERFACE IMPORTED)
+  target_link_libraries(PalmClash::${_name} INTERFACE ${_from})
+endforeach()
 
 set(_web_headers "${CMAKE_BINARY_DIR}/web-headers")
 file(MAKE_DIRECTORY "${_web_headers}")
