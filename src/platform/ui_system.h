@@ -113,7 +113,9 @@ class Ui : public System {
   static Vec2 WorldToCanvas(const Camera& camera, Vec3 world, const RectTransform& root);
 
   // --- Frame ---
-  /// Fits canvases to the screen and brings every rect in line.
+  /// Fits canvases to the screen and brings every rect in line. Walks the
+  /// trees only when something a layout reads (sizes, anchors, pivots, the
+  /// tree's shape, the screen, the canvases) changed since the last walk.
   void Layout();
   /// Builds the draw list of every active canvas into `out` (cleared first).
   void BuildDrawList(UiDrawList& out);
@@ -141,6 +143,14 @@ class Ui : public System {
   bool spacePress_ = false;    // Space went down on a screen with a default button
   bool tapMadeHere_ = false;   // this frame's pointer down is Space's tap, not the pointer's
   Ref<SceneObject> ringCanvas_, ringHalo_, ringLine_;
+  // What the last layout walk read; the next walk waits until one of them moves.
+  struct LayoutStamp {
+    uint64_t sizes = 0, hierarchy = 0, components = 0;
+    int width = 0, height = 0;
+    std::vector<Canvas*> canvases;
+    bool operator==(const LayoutStamp&) const = default;
+  };
+  LayoutStamp laidOut_;
   void PlaceFocusRing();
   bool IsFocusable(const Button& button) const;
   std::vector<Canvas*> SortedCanvases() const;

@@ -100,6 +100,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  ++object_->world().impl().hierarchyEpoch;
 
   if (worldPositionStays) {
     SetPosition(pos);

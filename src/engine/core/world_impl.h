@@ -45,6 +45,8 @@ struct World::Impl {
   uint64_t componentEpoch = 1;
   /// Bumped when an object comes, goes or is renamed; the name index follows.
   uint64_t objectsEpoch = 1;
+  /// Bumped when a transform changes parent; layouts that follow parents compare it.
+  uint64_t hierarchyEpoch = 1;
   /// Live objects by name, each list in creation order; rebuilt at the first
   /// lookup after objectsEpoch moved (its keys view the objects' names).
   struct NameIndex {

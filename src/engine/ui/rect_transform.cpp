@@ -125,6 +125,7 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 void RectTransform::SetPivot(Vec2 v) {
   Vec2 a = AnchoredPosition();
   pivot_ = v;
+  ui_detail::BumpLayoutEpoch();  // children's reference points move with it
   if (!canvas_) Place(a);
 }
 

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/world_impl.h"
 #include "engine/ui/font_library.h"
+#include "engine/ui/layout_epoch.h"
 #include "engine/ui/ui_mesh.h"
 #include "platform/automation.h"
 #include "platform/services.h"
@@ -123,10 +125,16 @@ std::vector<Canvas*> Ui::SortedCanvases() const {
 
 void Ui::Layout() {
   const ScreenInfo& screen = world_->screen();
-  for (Canvas* c : SortedCanvases()) {
-    c->FitToScreen(screen.width, screen.height);
-    SyncTree(c->transform());
-  }
+  std::vector<Canvas*> canvases = SortedCanvases();
+  for (Canvas* c : canvases) c->FitToScreen(screen.width, screen.height);
+  // A walk right after another with nothing changed in between moves no
+  // rect (Update lays out, then Render again after LateUpdate): skip it.
+  const World::Impl& im = world_->impl();
+  LayoutStamp now{ui_detail::LayoutEpoch(), im.hierarchyEpoch, im.componentEpoch, screen.width, screen.height,
+                  std::move(canvases)};
+  if (now == laidOut_) return;
+  for (Canvas* c : now.canvases) SyncTree(c->transform());
+  laidOut_ = std::move(now);
 }
 
 // --- Raycasts ---

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "ui_fixture.h"
 
@@ -179,4 +181,58 @@ TEST_F(UiFixture, ReparentingKeepsTheScreenPositionAndRebasesTheAnchoredOne) {
   EXPECT_NEAR(coin.AnchoredPosition().y, before.y - 1770, 1e-3f);
   coin.SetAnchoredPosition({0, 0});
   EXPECT_NEAR(coin.ScreenPosition().x, 930, 1e-3f);
+}
+
+namespace {
+// Runs `change` in its LateUpdate: after the Ui's Update has laid out, before it draws.
+struct LateChange : Component {
+  std::function<void()> change;
+  void LateUpdate() override {
+    if (change) std::exchange(change, nullptr)();
+  }
+};
+}  // namespace
+
+TEST_F(UiFixture, AChangeAfterUpdatesLayoutIsLaidOutBeforeTheDraw) {
+  struct Row {
+    const char* what;
+    std::function<void(RectTransform& panel, UiFixture& f)> change;
+    Rect corner;  // the corner's bounds in pixels once laid out
+  };
+  const Row rows[] = {
+      {"nothing", [](RectTransform&, UiFixture&) {}, {590, 1010, 50, 50}},
+      {"the panel grows", [](RectTransform& p, UiFixture&) { p.SetSizeDelta({400, 400}); }, {690, 1110, 50, 50}},
+      {"the panel's pivot moves", [](RectTransform& p, UiFixture&) { p.SetPivot({1, 1}); }, {490, 910, 50, 50}},
+      {"the window shrinks",
+       [](RectTransform&, UiFixture& f) {
+         f.world.screen().width = 540;
+         f.world.screen().height = 960;
+       },
+       {295, 505, 25, 25}},
+  };
+  for (const Row& row : rows) {
+    Resize(1080, 1920);
+    auto& panel = CreateUiObject(world, "Panel", Root(), {.sizeDelta = {200, 200}});
+    auto& corner = CreateUiObject(world, "Corner", &panel.transform(),
+                                  {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .sizeDelta = {50, 50}});
+    auto& late = world.CreateObject("Late").AddComponent<LateChange>();
+    world.Step(1.0f / 60);  // laid out, started, nothing pending
+    late.change = [&] { row.change(panel, *this); };
+    world.Step(1.0f / 60);
+    ExpectRect(corner.ScreenRect(), row.corner, row.what);
+    world.Destroy(panel.gameObject());
+    world.Destroy(late.gameObject());
+    world.Step(1.0f / 60);
+  }
+
+  // A rect made under a hidden parent has no Awake to place it: the layout does.
+  auto& hidden = CreateUiObject(world, "Hidden", Root(), {.sizeDelta = {200, 200}});
+  hidden.gameObject().SetActive(false);
+  auto& late = world.CreateObject("Late").AddComponent<LateChange>();
+  world.Step(1.0f / 60);
+  RectTransform* made = nullptr;
+  late.change = [&] { made = &CreateUiObject(world, "Made", &hidden.transform(), {.anchoredPosition = {10, 20}}); };
+  world.Step(1.0f / 60);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->transform().LocalPosition(), (Vec3{10, 20, 0}));
 }
