@@ -27,8 +27,9 @@ struct Animator::Impl {
   bool bound = false;
   std::vector<Slot> slots;
   std::map<const SceneObject*, int> slotOf;
-  /// Per clip: the slot each of its tracks drives (-1 when the bone is missing).
-  std::map<const AnimationClip*, std::vector<int>> trackSlots;
+  /// Per clip: the track that drives each slot (the first one naming its
+  /// bone; -1 when none does, and the slot keeps its rest pose).
+  std::map<const AnimationClip*, std::vector<int>> slotTracks;
   std::vector<int> values;  ///< by controller parameter index
   std::set<std::string, std::less<>> warned;
   Playing current, next;
@@ -96,11 +97,12 @@ void Animator::Rebind() {
   Impl& im = *impl_;
   im.slots.clear();
   im.slotOf.clear();
-  im.trackSlots.clear();
+  im.slotTracks.clear();
   Skeleton skeleton(transform());
+  std::map<const AnimationClip*, std::vector<int>> trackSlots;  // per clip: the slot each track drives, or -1
   for (const auto& state : controller_->states) {
     const AnimationClip* clip = state.clip.get();
-    if (!clip || im.trackSlots.count(clip)) continue;
+    if (!clip || trackSlots.count(clip)) continue;
     std::vector<int> map;
     for (const auto& track : clip->tracks) {
       Transform* bone = skeleton.Find(track.bone);
@@ -119,7 +121,13 @@ void Animator::Rebind() {
       }
       map.push_back(it->second);
     }
-    im.trackSlots.emplace(clip, std::move(map));
+    trackSlots.emplace(clip, std::move(map));
+  }
+  for (const auto& [clip, map] : trackSlots) {
+    std::vector<int>& tracks = im.slotTracks[clip];
+    tracks.assign(im.slots.size(), -1);
+    for (size_t k = map.size(); k-- > 0;)
+      if (map[k] >= 0) tracks[map[k]] = static_cast<int>(k);
   }
   im.bound = true;
 }
@@ -210,13 +218,11 @@ void Animator::Advance(float seconds) {
   // The state machine: first transition that holds wins.
   if (!im.fading) {
     const AnimatorController& c = *controller_;
+    const float norm = NormalizedTime();
     for (const auto& tr : c.transitions) {
       bool any = tr.from == "*";
       if (!any && tr.from != im.current.state->name) continue;
       if (any && tr.to == im.current.state->name && !tr.canTransitionToSelf) continue;
-      const AnimatorState* target = c.FindState(tr.to);
-      if (!target) continue;
-      float norm = NormalizedTime();
       if (tr.exitTime ? norm < *tr.exitTime : (tr.conditions.empty() && norm < 1.0f)) continue;
       bool holds = true;
       std::vector<int> consumed;
@@ -242,6 +248,9 @@ void Animator::Advance(float seconds) {
         if (!holds) break;
       }
       if (!holds) continue;
+      // Looked up only for the transition that holds (a missing state lets the next one try).
+      const AnimatorState* target = c.FindState(tr.to);
+      if (!target) continue;
       for (int i : consumed) im.values[i] = 0;
       if (tr.duration > 0) {
         im.next = {target, 0, true};
@@ -274,30 +283,40 @@ void Animator::Advance(float seconds) {
 
   // The pose: every driven bone from the current state, blended into the next.
   float w = im.fading ? std::clamp(im.fadeElapsed / im.fadeDuration, 0.0f, 1.0f) : 0.0f;
-  auto sample = [&](const Impl::Playing& p, int slot, Vec3& pos, Quat& rot) {
+  // Where each state's clip is, looked up once for every bone.
+  struct Sampler {
+    const AnimationClip* clip = nullptr;
+    const std::vector<int>* slotTracks = nullptr;
+    float t = 0;
+  };
+  auto samplerOf = [&](const Impl::Playing& p) {
+    Sampler out;
+    const AnimationClip* clip = p.state ? p.state->clip.get() : nullptr;
+    if (!clip) return out;
+    auto it = im.slotTracks.find(clip);
+    if (it == im.slotTracks.end()) return out;
+    return Sampler{clip, &it->second, ClipTime(*clip, p.time)};
+  };
+  auto sample = [&](const Sampler& sm, size_t slot, Vec3& pos, Quat& rot) {
     pos = im.slots[slot].restPosition;
     rot = im.slots[slot].restRotation;
-    const AnimationClip* clip = p.state ? p.state->clip.get() : nullptr;
-    if (!clip) return;
-    auto it = im.trackSlots.find(clip);
-    if (it == im.trackSlots.end()) return;
-    float t = ClipTime(*clip, p.time);
-    for (size_t k = 0; k < it->second.size(); ++k) {
-      if (it->second[k] != slot) continue;
-      clip->SampleRotation(clip->tracks[k], t, rot);
-      clip->SamplePosition(clip->tracks[k], t, pos);
-      return;
-    }
+    if (!sm.clip || slot >= sm.slotTracks->size()) return;
+    int k = (*sm.slotTracks)[slot];
+    if (k < 0) return;
+    sm.clip->SampleRotation(sm.clip->tracks[k], sm.t, rot);
+    sm.clip->SamplePosition(sm.clip->tracks[k], sm.t, pos);
   };
+  const Sampler current = samplerOf(im.current);
+  const Sampler next = im.fading ? samplerOf(im.next) : Sampler{};
   for (size_t s = 0; s < im.slots.size(); ++s) {
     Impl::Slot& slot = im.slots[s];
     Vec3 pos;
     Quat rot;
-    sample(im.current, static_cast<int>(s), pos, rot);
+    sample(current, s, pos, rot);
     if (im.fading) {
       Vec3 pos2;
       Quat rot2;
-      sample(im.next, static_cast<int>(s), pos2, rot2);
+      sample(next, s, pos2, rot2);
       pos = Vec3::Lerp(pos, pos2, w);
       rot = Quat::Slerp(rot, rot2, w);
     }
