@@ -13,6 +13,12 @@ void SceneObject::SetName(std::string name) {
   ++world_->impl().objectsEpoch;
 }
 
+void SceneObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  ++world_->impl().objectsEpoch;
+}
+
 SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
   transform_.object_ = this;
 }

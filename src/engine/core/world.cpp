@@ -247,16 +247,30 @@ void World::Impl::FlushDestroyed(bool notifySystems) {
   if (!pendingDestroy.empty()) LogWarning("World: destroy chain too long; finishing next frame");
 }
 
+const std::vector<SceneObject*>* World::Impl::Lookup(ObjectIndex& index,
+                                                    const std::string& (SceneObject::*keyOf)() const,
+                                                    std::string_view key) {
+  if (index.epoch != objectsEpoch) {
+    index.byKey.clear();
+    for (auto& o : objects) index.byKey[(o.get()->*keyOf)()].push_back(o.get());
+    index.epoch = objectsEpoch;
+  }
+  auto found = index.byKey.find(key);
+  return found == index.byKey.end() ? nullptr : &found->second;
+}
+
 SceneObject* World::FindWithTag(std::string_view tag) const {
-  for (auto& o : impl_->objects)
-    if (!o->destroyed_ && o->tag_ == tag && o->ActiveInHierarchy()) return o.get();
+  if (const auto* tagged = impl_->Lookup(impl_->tags, &SceneObject::Tag, tag))
+    for (SceneObject* o : *tagged)
+      if (!o->destroyed_ && o->ActiveInHierarchy()) return o;
   return nullptr;
 }
 
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (auto& o : impl_->objects)
-    if (!o->destroyed_ && o->tag_ == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+  if (const auto* tagged = impl_->Lookup(impl_->tags, &SceneObject::Tag, tag))
+    for (SceneObject* o : *tagged)
+      if (!o->destroyed_ && o->ActiveInHierarchy()) out.push_back(o);
   return out;
 }
 
@@ -265,16 +279,9 @@ SceneObject* World::FindObject(std::string_view name) const {
 }
 
 SceneObject* World::FindObject(std::string_view name, bool (*accept)(const SceneObject&)) const {
-  World::Impl::NameIndex& index = impl_->names;
-  if (index.epoch != impl_->objectsEpoch) {
-    index.byName.clear();
-    for (auto& o : impl_->objects) index.byName[o->name_].push_back(o.get());
-    index.epoch = impl_->objectsEpoch;
-  }
-  auto named = index.byName.find(name);
-  if (named == index.byName.end()) return nullptr;
-  for (SceneObject* o : named->second)
-    if (!o->destroyed_ && accept(*o)) return o;
+  if (const auto* named = impl_->Lookup(impl_->names, &SceneObject::Name, name))
+    for (SceneObject* o : *named)
+      if (!o->destroyed_ && accept(*o)) return o;
   return nullptr;
 }
 

@@ -43,17 +43,21 @@ struct World::Impl {
 
   /// Bumped whenever a component is attached or freed; type lists older than it are rebuilt.
   uint64_t componentEpoch = 1;
-  /// Bumped when an object comes, goes or is renamed; the name index follows.
+  /// Bumped when an object comes, goes, is renamed or retagged; the name and
+  /// tag indexes follow.
   uint64_t objectsEpoch = 1;
   /// Bumped when a transform changes parent; layouts that follow parents compare it.
   uint64_t hierarchyEpoch = 1;
-  /// Live objects by name, each list in creation order; rebuilt at the first
-  /// lookup after objectsEpoch moved (its keys view the objects' names).
-  struct NameIndex {
+  /// Objects by name or by tag, each list in creation order; rebuilt at the
+  /// first lookup after objectsEpoch moved (its keys view the objects' strings).
+  struct ObjectIndex {
     uint64_t epoch = 0;
-    std::unordered_map<std::string_view, std::vector<SceneObject*>> byName;
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> byKey;
   };
-  NameIndex names;
+  ObjectIndex names, tags;
+  /// The objects whose name (or tag) is `key`, from `index` brought up to date; nullptr for none.
+  const std::vector<SceneObject*>* Lookup(ObjectIndex& index, const std::string& (SceneObject::*keyOf)() const,
+                                          std::string_view key);
   struct TypeList {
     uint64_t epoch = 0;
     std::vector<Component*> components;

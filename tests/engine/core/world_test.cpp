@@ -181,6 +181,17 @@ TEST_F(WorldFixture, TagsFindOnlyActiveObjects) {
   a.SetActive(false);
   EXPECT_EQ(world.FindWithTag("Head"), nullptr);
   EXPECT_EQ(world.FindObject("b"), &b);  // by name, inactive too
+
+  // Retagged, made or destroyed after a lookup: the next lookup sees it.
+  b.SetActive(true);
+  b.SetTag("Hand");
+  auto& c = world.CreateObject("c");
+  c.SetTag("Head");
+  a.SetActive(true);
+  EXPECT_EQ(world.FindObjectsWithTag("Head"), (std::vector<pc::SceneObject*>{&a, &c}));
+  EXPECT_EQ(world.FindWithTag("Hand"), &b);
+  world.Destroy(a);
+  EXPECT_EQ(world.FindWithTag("Head"), &c);
 }
 
 TEST_F(WorldFixture, FindObjectWithATestTakesTheFirstItAccepts) {
