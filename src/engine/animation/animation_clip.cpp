@@ -37,10 +37,14 @@ bool Locate(const std::vector<Key>& keys, float t, size_t& i, float& u) {
   return true;
 }
 
-float CatmullRom(float p0, float p1, float p2, float p3, float u) {
-  float u2 = u * u, u3 = u2 * u;
-  return 0.5f * (2 * p1 + (-p0 + p2) * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u2 + (-p0 + 3 * p1 - 3 * p2 + p3) * u3);
-}
+// u's powers are worked out once per key, not once per component.
+struct CatmullRom {
+  float u, u2, u3;
+  explicit CatmullRom(float t) : u(t), u2(t * t), u3(t * t * t) {}
+  float operator()(float p0, float p1, float p2, float p3) const {
+    return 0.5f * (2 * p1 + (-p0 + p2) * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u2 + (-p0 + 3 * p1 - 3 * p2 + p3) * u3);
+  }
+};
 
 Quat SameHemisphere(Quat q, const Quat& ref) {
   return Quat::Dot(q, ref) < 0 ? Quat{-q.x, -q.y, -q.z, -q.w} : q;
@@ -114,8 +118,9 @@ bool AnimationClip::SampleRotation(const BoneTrack& track, float time, Quat& out
   }
   Quat p0 = i > 0 ? SameHemisphere(k[i - 1].value, a) : a;
   Quat p3 = i + 2 < k.size() ? SameHemisphere(k[i + 2].value, b) : b;
-  out = Quat{CatmullRom(p0.x, a.x, b.x, p3.x, u), CatmullRom(p0.y, a.y, b.y, p3.y, u),
-             CatmullRom(p0.z, a.z, b.z, p3.z, u), CatmullRom(p0.w, a.w, b.w, p3.w, u)}
+  const CatmullRom spline(u);
+  out = Quat{spline(p0.x, a.x, b.x, p3.x), spline(p0.y, a.y, b.y, p3.y), spline(p0.z, a.z, b.z, p3.z),
+             spline(p0.w, a.w, b.w, p3.w)}
             .Normalized();
   return true;
 }
@@ -136,8 +141,8 @@ bool AnimationClip::SamplePosition(const BoneTrack& track, float time, Vec3& out
   }
   Vec3 p0 = i > 0 ? k[i - 1].value : a;
   Vec3 p3 = i + 2 < k.size() ? k[i + 2].value : b;
-  out = {CatmullRom(p0.x, a.x, b.x, p3.x, u), CatmullRom(p0.y, a.y, b.y, p3.y, u),
-         CatmullRom(p0.z, a.z, b.z, p3.z, u)};
+  const CatmullRom spline(u);
+  out = {spline(p0.x, a.x, b.x, p3.x), spline(p0.y, a.y, b.y, p3.y), spline(p0.z, a.z, b.z, p3.z)};
   return true;
 }
 
