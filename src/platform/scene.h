@@ -465,13 +465,15 @@ class Component {
   void StopCoroutine(RoutineHandle handle) { handle.Stop(); }
   void StopAllCoroutines();
 
-  // Lifecycle hooks.
+  // Lifecycle hooks. The per-frame ones of this class do nothing but note
+  // that the component has none, and the frame loop stops calling them; an
+  // override never calls them.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { noHooks_ |= kNoUpdate; }
+  virtual void FixedUpdate() { noHooks_ |= kNoFixedUpdate; }
+  virtual void LateUpdate() { noHooks_ |= kNoLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -491,6 +493,8 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enableNotified_ = false;
+  enum : uint8_t { kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4 };
+  uint8_t noHooks_ = 0;  ///< per-frame hooks found to be this class's empty ones
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 

@@ -102,7 +102,8 @@ void World::Step(float realDeltaSeconds) {
     time_.deltaTime = time_.fixedDeltaTime;
     for (size_t i = 0; i < im.components.size(); ++i) {
       Component* c = im.components[i];
-      if (c->started_ && c->enableNotified_ && !c->object_->destroyed_) c->FixedUpdate();
+      if (!(c->noHooks_ & Component::kNoFixedUpdate) && c->started_ && c->enableNotified_ && !c->object_->destroyed_)
+        c->FixedUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFixedStep(*this);
@@ -120,7 +121,8 @@ void World::Step(float realDeltaSeconds) {
   const size_t n = im.components.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = im.components[i];
-    if (c->started_ && c->enableNotified_ && !c->object_->destroyed_) c->Update();
+    if (!(c->noHooks_ & Component::kNoUpdate) && c->started_ && c->enableNotified_ && !c->object_->destroyed_)
+      c->Update();
   }
 
   // 4: routines, delayed calls, tweens, systems.
@@ -133,7 +135,8 @@ void World::Step(float realDeltaSeconds) {
   const size_t m = im.components.size();
   for (size_t i = 0; i < m; ++i) {
     Component* c = im.components[i];
-    if (c->started_ && c->enableNotified_ && !c->object_->destroyed_) c->LateUpdate();
+    if (!(c->noHooks_ & Component::kNoLateUpdate) && c->started_ && c->enableNotified_ && !c->object_->destroyed_)
+      c->LateUpdate();
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
   im.ResumeRoutines(true);
