@@ -471,9 +471,9 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() { noHooks_ |= kNoUpdate; }
-  virtual void FixedUpdate() { noHooks_ |= kNoFixedUpdate; }
-  virtual void LateUpdate() { noHooks_ |= kNoLateUpdate; }
+  virtual void Update() { NoteEmptyHook(kNoUpdate); }
+  virtual void FixedUpdate() { NoteEmptyHook(kNoFixedUpdate); }
+  virtual void LateUpdate() { NoteEmptyHook(kNoLateUpdate); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -495,6 +495,7 @@ class Component {
   bool enableNotified_ = false;
   enum : uint8_t { kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4 };
   uint8_t noHooks_ = 0;  ///< per-frame hooks found to be this class's empty ones
+  void NoteEmptyHook(uint8_t hook);
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 

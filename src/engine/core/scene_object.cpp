@@ -50,6 +50,14 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   if (!destroyed_) world_->impl().RefreshComponent(ref);
 }
 
+// --- Component ---
+
+void Component::NoteEmptyHook(uint8_t hook) {
+  if (noHooks_ & hook) return;
+  noHooks_ |= hook;
+  ++world().impl().emptyHooksFound;
+}
+
 void SceneObject::VisitDepthFirst(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const {
   // Explicit stack: fighters' bone chains are deep enough to make recursion pointless.
   std::vector<const SceneObject*> stack{this};

@@ -100,11 +100,10 @@ void World::Step(float realDeltaSeconds) {
   int steps = 0;
   while (im.fixedAccumulator + kTimeEpsilon * fixed >= fixed && steps < kMaxFixedStepsPerFrame) {
     time_.deltaTime = time_.fixedDeltaTime;
-    for (size_t i = 0; i < im.components.size(); ++i) {
-      Component* c = im.components[i];
-      if (!(c->noHooks_ & Component::kNoFixedUpdate) && c->started_ && c->enableNotified_ && !c->object_->destroyed_)
-        c->FixedUpdate();
-    }
+    // Components added here have not started: they wait for the next frame.
+    const std::vector<Component*>& fixedHooked = im.Hooked(Component::kNoFixedUpdate);
+    for (Component* c : fixedHooked)
+      if (c->started_ && c->enableNotified_ && !c->object_->destroyed_) c->FixedUpdate();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFixedStep(*this);
     im.fixedAccumulator -= fixed;
@@ -118,12 +117,8 @@ void World::Step(float realDeltaSeconds) {
 
   // 3: Start, then Update. Components added during Update wait for the next frame.
   im.RunPendingStarts();
-  const size_t n = im.components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = im.components[i];
-    if (!(c->noHooks_ & Component::kNoUpdate) && c->started_ && c->enableNotified_ && !c->object_->destroyed_)
-      c->Update();
-  }
+  for (Component* c : im.Hooked(Component::kNoUpdate))
+    if (c->started_ && c->enableNotified_ && !c->object_->destroyed_) c->Update();
 
   // 4: routines, delayed calls, tweens, systems.
   im.ResumeRoutines(false);
@@ -132,12 +127,8 @@ void World::Step(float realDeltaSeconds) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update(*this);
 
   // 5: LateUpdate, render, end-of-frame routines, pending destroys.
-  const size_t m = im.components.size();
-  for (size_t i = 0; i < m; ++i) {
-    Component* c = im.components[i];
-    if (!(c->noHooks_ & Component::kNoLateUpdate) && c->started_ && c->enableNotified_ && !c->object_->destroyed_)
-      c->LateUpdate();
-  }
+  for (Component* c : im.Hooked(Component::kNoLateUpdate))
+    if (c->started_ && c->enableNotified_ && !c->object_->destroyed_) c->LateUpdate();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
   im.ResumeRoutines(true);
   im.FlushDestroyed(true);
@@ -145,6 +136,18 @@ void World::Step(float realDeltaSeconds) {
   input_.EndFrame();
   ++time_.frameCount;
   im.inStep = false;
+}
+
+const std::vector<Component*>& World::Impl::Hooked(uint8_t hook) {
+  HookList& list = hookLists[hook == Component::kNoUpdate ? 0 : hook == Component::kNoFixedUpdate ? 1 : 2];
+  if (list.componentEpoch != componentEpoch || list.emptyFound != emptyHooksFound) {
+    list.components.clear();
+    for (Component* c : components)
+      if (!(c->noHooks_ & hook)) list.components.push_back(c);
+    list.componentEpoch = componentEpoch;
+    list.emptyFound = emptyHooksFound;
+  }
+  return list.components;
 }
 
 // --- Objects ---

@@ -63,6 +63,18 @@ struct World::Impl {
     std::vector<Component*> components;
   };
   std::unordered_map<std::type_index, TypeList> typeLists;
+  /// Per per-frame hook (Update, FixedUpdate, LateUpdate): the components,
+  /// in attach order, not found to have only the base class's empty one; the
+  /// frame loop walks these. Rebuilt after a component comes or goes or one
+  /// more is found empty.
+  struct HookList {
+    uint64_t componentEpoch = 0, emptyFound = 0;
+    std::vector<Component*> components;
+  };
+  HookList hookLists[3];
+  uint64_t emptyHooksFound = 0;
+  /// The list of `hook` (one of Component's kNo... flags), brought up to date.
+  const std::vector<Component*>& Hooked(uint8_t hook);
   double fixedAccumulator = 0;
   bool pendingStarts = false;  ///< some enabled component has not had Start yet
   bool inStep = false;  ///< inside World::Step (waits begun between frames count from the next one)

@@ -146,6 +146,38 @@ TEST_F(WorldFixture, ObjectsCreatedDuringUpdateStartNextFrame) {
   EXPECT_EQ(s.child->updates, 1);
 }
 
+TEST_F(WorldFixture, HooksRunInAttachOrderAmongComponentsWithoutThem) {
+  // Components with no per-frame hooks of their own drop out of the frame
+  // loop; the rest keep their order, whatever comes, goes or is found empty.
+  struct Plain : Component {};
+  struct LateOnly : Component {
+    void LateUpdate() override { log->push_back(name + ".LateUpdate"); }
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+  };
+  auto recorder = [&](const char* name) -> Recorder& {
+    auto& r = world.CreateObject(name).AddComponent<Recorder>(&log, name);
+    r.logUpdates = true;
+    return r;
+  };
+  recorder("a");
+  auto& plain = world.CreateObject("plain").AddComponent<Plain>();
+  auto& late = plain.gameObject().AddComponent<LateOnly>();
+  late.log = &log;
+  late.name = "late";
+  recorder("b");
+  Frames(2);
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "late.LateUpdate", "b.LateUpdate"}));
+  recorder("c");
+  world.Destroy(plain.gameObject());
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"c.Start", "a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+                                           "c.LateUpdate"}));
+}
+
 TEST_F(WorldFixture, FixedStepsFollowTheScaledClock) {
   struct Cases {
     float scale, fixed;
