@@ -33,6 +33,10 @@ struct Animator::Impl {
   std::vector<int> values;  ///< by controller parameter index
   std::set<std::string, std::less<>> warned;
   Playing current, next;
+  /// The transitions that may leave `transitionsOf` (from it or from any
+  /// state, and not back into it unless allowed), in the controller's order.
+  const AnimatorState* transitionsOf = nullptr;
+  std::vector<const AnimatorTransition*> transitionsOut;
   bool fading = false;
   float fadeElapsed = 0, fadeDuration = 0;
 
@@ -218,11 +222,19 @@ void Animator::Advance(float seconds) {
   // The state machine: first transition that holds wins.
   if (!im.fading) {
     const AnimatorController& c = *controller_;
+    if (im.transitionsOf != im.current.state) {
+      im.transitionsOf = im.current.state;
+      im.transitionsOut.clear();
+      for (const auto& tr : c.transitions) {
+        bool any = tr.from == "*";
+        if (!any && tr.from != im.current.state->name) continue;
+        if (any && tr.to == im.current.state->name && !tr.canTransitionToSelf) continue;
+        im.transitionsOut.push_back(&tr);
+      }
+    }
     const float norm = NormalizedTime();
-    for (const auto& tr : c.transitions) {
-      bool any = tr.from == "*";
-      if (!any && tr.from != im.current.state->name) continue;
-      if (any && tr.to == im.current.state->name && !tr.canTransitionToSelf) continue;
+    for (const AnimatorTransition* out : im.transitionsOut) {
+      const AnimatorTransition& tr = *out;
       if (tr.exitTime ? norm < *tr.exitTime : (tr.conditions.empty() && norm < 1.0f)) continue;
       bool holds = true;
       std::vector<int> consumed;
