@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "engine/render/gl_gpu_cache.h"
 #include "engine/render/gl_shaders.h"
@@ -65,6 +66,91 @@ std::shared_ptr<Mesh> SkyDome() {
     }
   dome->MarkDirty();
   return dome;
+}
+
+/// The six planes of a view-projection's frustum (xyz inward normal, w offset),
+/// unnormalised: a point p is inside a plane when dot(xyz, p) + w >= 0.
+struct Frustum {
+  float plane[6][4];
+  explicit Frustum(const Mat4& vp) {
+    auto row = [&](int r, int c) { return vp.m[c * 4 + r]; };
+    for (int i = 0; i < 3; ++i)
+      for (int side = 0; side < 2; ++side) {
+        const float sign = side ? -1.0f : 1.0f;
+        for (int c = 0; c < 4; ++c) plane[i * 2 + side][c] = row(3, c) + sign * row(i, c);
+      }
+  }
+  /// False only when the sphere lies wholly outside one plane.
+  bool MaySee(Vec3 centre, float radius) const {
+    for (const auto& p : plane) {
+      const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius * length) return false;
+    }
+    return true;
+  }
+};
+
+/// The sphere round a mesh's bounds once placed by `model` (any scale or shear).
+std::pair<Vec3, float> BoundingSphere(const Mesh& mesh, const Mat4& model) {
+  const Vec3 mn = mesh.BoundsMin(), mx = mesh.BoundsMax();
+  const Vec3 half = (mx - mn) * 0.5f;
+  float longest = 0;
+  for (int c = 0; c < 3; ++c) {
+    const float* col = model.m + c * 4;
+    longest = std::max(longest, col[0] * col[0] + col[1] * col[1] + col[2] * col[2]);
+  }
+  return {model.TransformPoint((mn + mx) * 0.5f), std::sqrt(longest) * half.Length()};
+}
+
+/// True when the texel under `uv` and its neighbours (what linear filtering
+/// reads) are all opaque; no texture samples white.
+bool OpaqueAt(const Texture* texture, Vec2 uv) {
+  if (!texture) return true;
+  const int w = texture->Width(), h = texture->Height();
+  const std::vector<uint8_t>& px = texture->Pixels();
+  if (w <= 0 || h <= 0 || px.size() < size_t(w) * size_t(h) * 4) return false;
+  const int cx = std::clamp(static_cast<int>(uv.x * float(w)), 0, w - 1);
+  const int cy = std::clamp(static_cast<int>((1 - uv.y) * float(h)), 0, h - 1);
+  for (int y = std::max(0, cy - 1); y <= std::min(h - 1, cy + 1); ++y)
+    for (int x = std::max(0, cx - 1); x <= std::min(w - 1, cx + 1); ++x)
+      if (px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] != 255) return false;
+  return true;
+}
+
+/// True when triangles `first` and the one after it in `cmd` are one opaque,
+/// solid-coloured rectangle over the whole of a `width` x `height` window.
+bool CoversWindow(const UiDrawList& list, const UiDrawCmd& cmd, size_t first, int width, int height) {
+  const UiVertex* v[6];
+  for (size_t i = 0; i < 6; ++i) {
+    const uint32_t index = list.indices[first + i];
+    if (index >= list.vertices.size()) return false;
+    v[i] = &list.vertices[index];
+    if (v[i]->color.a < 1 || v[i]->uv.x != v[0]->uv.x || v[i]->uv.y != v[0]->uv.y) return false;
+  }
+  float minX = v[0]->pos.x, maxX = minX, minY = v[0]->pos.y, maxY = minY, area = 0;
+  for (int t = 0; t < 2; ++t) {
+    const Vec2 a = v[t * 3]->pos, b = v[t * 3 + 1]->pos, c = v[t * 3 + 2]->pos;
+    area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    for (const Vec2& p : {a, b, c}) {
+      minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+    }
+  }
+  // Two halves of one rectangle: together exactly its area, so no hole.
+  const float rectArea = (maxX - minX) * (maxY - minY);
+  return minX <= 0 && minY <= 0 && maxX >= float(width) && maxY >= float(height) &&
+         std::fabs(area - rectArea) <= 1e-3f * rectArea && OpaqueAt(cmd.texture, v[0]->uv);
+}
+
+/// True when some opaque rectangle of the UI (a splash, a full-screen panel)
+/// hides the whole window, so that the scene drawn under the UI cannot show.
+bool UiCoversWindow(const UiDrawList& list, int width, int height) {
+  for (const UiDrawCmd& cmd : list.commands) {
+    if (cmd.renderTexture || cmd.clip.enabled || size_t(cmd.firstIndex) + cmd.indexCount > list.indices.size()) continue;
+    for (size_t t = 0; t + 6 <= cmd.indexCount; t += 3)
+      if (CoversWindow(list, cmd, cmd.firstIndex + t, width, height)) return true;
+  }
+  return false;
 }
 
 void SetBlend(Material::Blend blend) {
@@ -191,25 +277,30 @@ struct GlRenderer::Impl {
     }
     const bool shadows = !headlight && (!light || light->Shadows());
     const RenderSettings& rs = *settings;
+    const Frustum frustum(viewProj);
 
     for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
       if (!r->Enabled() || !r->GetMesh()) continue;
       if (!(mask & (1u << (r->gameObject().Layer() & 31)))) continue;
-      const Material& mat = r->GetMaterial();
-      BatchKey key{cache->GeometryKey(*r->GetMesh()), static_cast<int>(mat.GetBlend()), static_cast<int>(mat.GetShading()),
-                   mat.RimStrength()};
-      Batch& b = batches[key];
-      b.mesh = r->GetMesh().get();
-      Instance inst;
-      Mat4 m = r->transform().LocalToWorld();
-      std::copy_n(m.m, 16, inst.model);
-      Color c = mat.Color();
-      inst.color[0] = c.r; inst.color[1] = c.g; inst.color[2] = c.b; inst.color[3] = c.a;
-      b.instances.push_back(inst);
+      // Whatever lies wholly outside the view is not drawn, nor its blob.
+      const Mat4 m = r->transform().LocalToWorld();
+      const Mesh& mesh = *r->GetMesh();
+      const auto [centre, radius] = BoundingSphere(mesh, m);
+      if (frustum.MaySee(centre, radius)) {
+        const Material& mat = r->GetMaterial();
+        BatchKey key{cache->GeometryKey(mesh), static_cast<int>(mat.GetBlend()), static_cast<int>(mat.GetShading()),
+                     mat.RimStrength()};
+        Batch& b = batches[key];
+        b.mesh = &mesh;
+        Instance inst;
+        std::copy_n(m.m, 16, inst.model);
+        Color c = mat.Color();
+        inst.color[0] = c.r; inst.color[1] = c.g; inst.color[2] = c.b; inst.color[3] = c.a;
+        b.instances.push_back(inst);
+      }
 
       if (shadows && r->CastShadows() && lightDir.y < -0.05f) {
-        Vec3 mn = r->GetMesh()->BoundsMin(), mx = r->GetMesh()->BoundsMax();
-        Vec3 centre = m.TransformPoint((mn + mx) * 0.5f);
+        Vec3 mn = mesh.BoundsMin(), mx = mesh.BoundsMax();
         Vec3 scale = r->transform().LossyScale();
         // An ellipse from the footprint of the bounds (turned with the object), or a set circle.
         float rx = r->ShadowRadius(), rz = r->ShadowRadius();
@@ -227,6 +318,8 @@ struct GlRenderer::Impl {
         float yaw = std::atan2(fwd.x, fwd.z) * math::kRad2Deg;
         Mat4 bm = Mat4::TRS({ground.x, rs.shadowPlaneHeight + 0.01f, ground.z}, Quat::Euler(0, yaw, 0),
                             {rx * grow, 1, rz * grow});
+        const auto [blobCentre, blobRadius] = BoundingSphere(*blobQuad, bm);
+        if (!frustum.MaySee(blobCentre, blobRadius)) continue;
         Instance bi;
         std::copy_n(bm.m, 16, bi.model);
         bi.color[0] = bi.color[1] = bi.color[2] = 0;
@@ -430,10 +523,14 @@ struct GlRenderer::Impl {
   /// Every screen camera and render-texture camera, then the UI, into `screen`.
   void DrawFrame(World& world, const GpuTarget& screen, const UiDrawList& uiList, Renderer& renderer) {
     bool screenDrawn = false;
+    // The very first frame (the splash, as a rule) shows as soon as it can: when the
+    // UI hides the whole window, the screen cameras behind it wait for the next frame, which
+    // makes the driver ready for their draws while the cover is still up.
+    const bool hidden = !lastWorld && UiCoversWindow(uiList, screen.width, screen.height);
     for (Camera* cam : CamerasInRenderOrder(world)) {
       if (cam->TargetTexture()) {
         DrawTextureCamera(world, *cam, renderer);
-      } else {
+      } else if (!hidden) {
         if (!screenDrawn && cam->GetClearFlags() != Camera::ClearFlags::Skybox &&
             cam->GetClearFlags() != Camera::ClearFlags::SolidColor) {
           // The first screen camera only clears depth: start from black, not last frame.
@@ -653,8 +750,8 @@ void GlRenderer::Render(World& world) {
   world.screen().height = m.drawableH;
   m.cache->FreeReleased();
   stats_ = {};
-  m.lastWorld = &world;
   m.DrawFrame(world, m.Window(), m.ui_list, *this);
+  m.lastWorld = &world;
   std::swap(m.shownUi, m.ui_list);
   m.ui_list.Clear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -7,7 +7,9 @@
 //
 // Cost model (software rasteriser): one instanced draw per mesh and material
 // kind, one draw for all blob shadows, one per particle blend mode, a handful
-// for the UI.
+// for the UI. Meshes and blobs wholly outside a camera's view are left out;
+// the first frame skips the screen cameras when an opaque UI rectangle hides
+// the whole window (the splash), and draws them from the next frame on.
 #include <functional>
 #include <memory>
 #include <string>

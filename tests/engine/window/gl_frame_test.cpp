@@ -281,7 +281,7 @@ TEST_F(GlFrameTest, CullingMaskHidesLayersAndSharedMeshesDrawOnce) {
   auto ball = Mesh::Sphere(0.2f, 8);
   for (int i = 0; i < 50; ++i) {
     auto& o = world_->CreateObject("Ball");
-    o.transform().SetPosition({float(i % 10) - 4.5f, float(i / 10) - 2, 0});
+    o.transform().SetPosition({(float(i % 10) - 4.5f) * 0.6f, float(i / 10) - 2, 0});  // all in view
     // Half share one mesh, half build their own copy: same triangles, same draw.
     auto mesh = i % 2 ? ball : Mesh::Sphere(0.2f, 8);
     o.AddComponent<MeshRenderer>(mesh, Color::White()).GetMaterial().SetShading(Material::Shading::Unlit);
@@ -302,6 +302,64 @@ TEST_F(GlFrameTest, CullingMaskHidesLayersAndSharedMeshesDrawOnce) {
   Rgb shown = At(width_ / 2, height_ / 2);
   EXPECT_GT(shown.r, 120);
   EXPECT_LT(shown.g, 40);
+}
+
+TEST_F(GlFrameTest, OnlyWhatTheCameraCanSeeIsDrawn) {
+  Camera& cam = AddCamera({0, 0, -10}, {0, 0, 0});
+  cam.SetClearFlags(Camera::ClearFlags::SolidColor);
+  cam.SetBackgroundColor(Color::Black());
+  auto ball = Mesh::Sphere(0.5f, 8);
+  // In view; behind the camera; far off to the side; a big one whose middle is
+  // out of view but whose edge reaches into it.
+  struct Case {
+    Vec3 position;
+    float scale;
+    bool drawn;
+  };
+  const Case cases[] = {{{0, 0, 0}, 1, true}, {{0, 0, -20}, 1, false}, {{60, 0, 0}, 1, false}, {{9, 0, 0}, 12, true}};
+  for (const Case& c : cases) {
+    auto& o = world_->CreateObject("Ball");
+    o.transform().SetPosition(c.position);
+    o.transform().SetLocalScale(Vec3{1, 1, 1} * c.scale);
+    o.AddComponent<MeshRenderer>(ball, Color::White()).GetMaterial().SetShading(Material::Shading::Unlit);
+  }
+  Frame();
+  EXPECT_EQ(platform_->renderer->LastFrameStats().triangles, 2 * ball->TriangleCount());
+  EXPECT_GT(At(width_ - 2, height_ / 2).r, 240) << "the big ball's edge still shows";
+}
+
+/// One green quad over the whole of a w x h window.
+UiDrawList WindowCover(int w, int h, float alpha) {
+  const Color c{0, 0.5f, 0, alpha};
+  UiDrawList list;
+  list.vertices = {{{0, 0}, {}, c}, {{float(w), 0}, {}, c}, {{float(w), float(h)}, {}, c}, {{0, float(h)}, {}, c}};
+  list.indices = {0, 1, 2, 0, 2, 3};
+  list.commands = {{nullptr, nullptr, 0, 6, {}}};
+  return list;
+}
+
+TEST_F(GlFrameTest, FirstFrameUnderAnOpaqueWindowCoverDrawsTheUiAlone) {
+  AddCamera({0, 0, -5}, {0, 0, 0}).SetClearFlags(Camera::ClearFlags::SolidColor);
+  world_->CreateObject("Ball").AddComponent<MeshRenderer>(Mesh::Sphere(1), Color::White());
+  const int w = platform_->window->DrawableWidth(), h = platform_->window->DrawableHeight();
+  platform_->renderer->SubmitUi(WindowCover(w, h, 1));
+  {
+    LeakCheckPause pause;  // the driver's shader variants for the UI stay
+    world_->Step(1.0f / 60);
+  }
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 1) << "the scene under the cover waits";
+  platform_->renderer->SubmitUi(WindowCover(w, h, 1));
+  Frame();
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 2) << "the next frame draws it behind the cover";
+  EXPECT_EQ(At(width_ / 2, height_ / 2).g, 128);
+}
+
+TEST_F(GlFrameTest, FirstFrameUnderASeeThroughCoverDrawsTheScene) {
+  AddCamera({0, 0, -5}, {0, 0, 0}).SetClearFlags(Camera::ClearFlags::SolidColor);
+  world_->CreateObject("Ball").AddComponent<MeshRenderer>(Mesh::Sphere(1), Color::White());
+  platform_->renderer->SubmitUi(WindowCover(platform_->window->DrawableWidth(), platform_->window->DrawableHeight(), 0.5f));
+  Frame();
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 2);
 }
 
 TEST_F(GlFrameTest, MeshesAndUiCommandsPointingPastTheirVerticesAreSkipped) {
