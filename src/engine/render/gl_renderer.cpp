@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/render/gl_gpu_cache.h"
@@ -153,6 +154,65 @@ bool UiCoversWindow(const UiDrawList& list, int width, int height) {
   return false;
 }
 
+/// The part of a render texture its last draw may have touched, in its
+/// pixels (x0..x1 by y0..y1, empty when x0 >= x1). Everything outside it is
+/// clear, alpha 0: drawn with alpha blending it leaves what is under it as it
+/// was, bit for bit, so a UI draw of the texture need only cover the part.
+struct DrawnArea {
+  uint64_t version = 0;  ///< the texture's Version() it holds for
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+/// Where the UI command's quad shows `area` of its render texture, in screen
+/// pixels, as a scissor (within the command's own clip). False when the
+/// command is not one axis-aligned quad that maps the texture straight onto
+/// the screen: then it is drawn whole.
+bool ScissorForArea(const UiDrawList& list, const UiDrawCmd& cmd, const RenderTexture& texture, const DrawnArea& area,
+                    ScissorRect& out) {
+  if (area.x0 >= area.x1 || area.y0 >= area.y1) {
+    out = {0, 0, 0, 0, true};  // a clear picture: nothing of it shows
+    return true;
+  }
+  if (cmd.indexCount != 6) return false;
+  float px0 = 1e30f, px1 = -1e30f, py0 = 1e30f, py1 = -1e30f;
+  for (uint32_t i = 0; i < 6; ++i) {
+    const Vec2 p = list.vertices[list.indices[cmd.firstIndex + i]].pos;
+    px0 = std::min(px0, p.x), px1 = std::max(px1, p.x), py0 = std::min(py0, p.y), py1 = std::max(py1, p.y);
+  }
+  if (!(px1 > px0 && py1 > py0)) return false;
+  // Every vertex on a corner of the rectangle, and its picture coordinates
+  // one straight map of its position, read off two opposite corners.
+  Vec2 bl{}, tr{};
+  bool haveBl = false, haveTr = false;
+  for (uint32_t i = 0; i < 6; ++i) {
+    const UiVertex& v = list.vertices[list.indices[cmd.firstIndex + i]];
+    if ((v.pos.x != px0 && v.pos.x != px1) || (v.pos.y != py0 && v.pos.y != py1)) return false;
+    if (v.pos.x == px0 && v.pos.y == py0) bl = v.uv, haveBl = true;
+    if (v.pos.x == px1 && v.pos.y == py1) tr = v.uv, haveTr = true;
+  }
+  if (!haveBl || !haveTr) return false;
+  const float du = (tr.x - bl.x) / (px1 - px0), dv = (tr.y - bl.y) / (py1 - py0);
+  if (!(du > 0 && dv > 0)) return false;
+  for (uint32_t i = 0; i < 6; ++i) {
+    const UiVertex& v = list.vertices[list.indices[cmd.firstIndex + i]];
+    if (v.uv.x != (v.pos.x == px1 ? tr.x : bl.x) || v.uv.y != (v.pos.y == py1 ? tr.y : bl.y)) return false;
+  }
+  const float u0 = bl.x, v0 = bl.y;
+  // The area's edges on the screen, two pixels wider each way for the
+  // picture's filtering.
+  const float W = float(texture.Width()), H = float(texture.Height());
+  const float sx0 = px0 + (float(area.x0) / W - u0) / du, sx1 = px0 + (float(area.x1) / W - u0) / du;
+  const float sy0 = py0 + (float(area.y0) / H - v0) / dv, sy1 = py0 + (float(area.y1) / H - v0) / dv;
+  int x0 = int(std::floor(std::max(sx0, px0))) - 2, x1 = int(std::ceil(std::min(sx1, px1))) + 2;
+  int y0 = int(std::floor(std::max(sy0, py0))) - 2, y1 = int(std::ceil(std::min(sy1, py1))) + 2;
+  if (cmd.clip.enabled) {
+    x0 = std::max(x0, cmd.clip.x), y0 = std::max(y0, cmd.clip.y);
+    x1 = std::min(x1, cmd.clip.x + cmd.clip.width), y1 = std::min(y1, cmd.clip.y + cmd.clip.height);
+  }
+  out = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0), true};
+  return true;
+}
+
 void SetBlend(Material::Blend blend) {
   switch (blend) {
     case Material::Blend::Opaque:
@@ -200,6 +260,14 @@ struct GlRenderer::Impl {
   std::shared_ptr<Mesh> blobQuad = Mesh::Plane(1, 1);
   std::shared_ptr<Mesh> skyDome = SkyDome();
   std::unique_ptr<RenderTexture> scratch[2];  // pictures between image effects
+  // What each render texture's last draw touched, by its id (see DrawnArea);
+  // a texture without an entry may hold anything anywhere.
+  std::unordered_map<uint64_t, DrawnArea> drawnAreas;
+  // DrawCamera's account of its picture: `drawnClear` while everything it
+  // drew lies inside `drawnX0..drawnX1` by `drawnY0..drawnY1` (pixels) on a
+  // transparent clear.
+  bool drawnClear = false;
+  float drawnX0 = 0, drawnY0 = 0, drawnX1 = 0, drawnY1 = 0;
 
   UiDrawList ui_list;  // submitted for the next frame; used once
   UiDrawList shownUi;  // the last frame's, for drawing it again
@@ -261,6 +329,9 @@ struct GlRenderer::Impl {
       case Camera::ClearFlags::Nothing:
         break;
     }
+    drawnClear = cam.GetClearFlags() == Camera::ClearFlags::SolidColor && cam.BackgroundColor().a == 0;
+    drawnX0 = drawnY0 = 1e30f;
+    drawnX1 = drawnY1 = -1e30f;
 
     // Gather renderers into instanced batches.
     for (auto& [k, b] : batches) b.instances.clear();
@@ -374,6 +445,9 @@ struct GlRenderer::Impl {
         DrawInstanced(*b.mesh, b.offset, b.instances.size());
       }
     };
+    // Meshes and blobs may cover anything: the picture's drawn part is unknown.
+    if (!blobs.empty() || std::any_of(batches.begin(), batches.end(), [](const auto& kv) { return !kv.second.instances.empty(); }))
+      drawnClear = false;
     drawBatches(false);
     if (cam.GetClearFlags() == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj, camPos);
 
@@ -389,7 +463,7 @@ struct GlRenderer::Impl {
       glUseProgram(lit.id);
     }
     drawBatches(true);
-    DrawParticles(world, cam, viewProj, view, mask);
+    DrawParticles(world, viewProj, view, mask, target);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -436,10 +510,9 @@ struct GlRenderer::Impl {
     glUseProgram(lit.id);
   }
 
-  void DrawParticles(World& world, const Camera& cam, const Mat4& viewProj, const Mat4& view, uint32_t mask) {
+  void DrawParticles(World& world, const Mat4& viewProj, const Mat4& view, uint32_t mask, const GpuTarget& target) {
     // Camera right and up in world space: the rows of the view rotation.
     Vec3 right{view.m[0], view.m[4], view.m[8]}, up{view.m[1], view.m[5], view.m[9]};
-    (void)cam;
     for (Material::Blend blend : {Material::Blend::Alpha, Material::Blend::Additive}) {
       particleVerts.clear();
       particleIdx.clear();
@@ -463,6 +536,7 @@ struct GlRenderer::Impl {
         }
       }
       if (particleIdx.empty()) continue;
+      if (drawnClear) GrowDrawnArea(particleVerts, viewProj, target);
       glUseProgram(particle.id);
       glUniformMatrix4fv(particle.viewProj, 1, GL_FALSE, viewProj.m);
       glBindVertexArray(particleVao);
@@ -479,6 +553,44 @@ struct GlRenderer::Impl {
     }
   }
 
+  /// Widens the drawn part by the cards' corners on the target; a corner at
+  /// or behind the camera leaves it unknown.
+  void GrowDrawnArea(const std::vector<ParticleVertex>& verts, const Mat4& viewProj, const GpuTarget& target) {
+    for (const ParticleVertex& v : verts) {
+      const Vec4 c = viewProj * Vec4{v.position.x, v.position.y, v.position.z, 1};
+      if (!(c.w > 1e-6f)) {
+        drawnClear = false;
+        return;
+      }
+      const float x = (c.x / c.w * 0.5f + 0.5f) * float(target.width), y = (c.y / c.w * 0.5f + 0.5f) * float(target.height);
+      drawnX0 = std::min(drawnX0, x), drawnX1 = std::max(drawnX1, x);
+      drawnY0 = std::min(drawnY0, y), drawnY1 = std::max(drawnY1, y);
+    }
+  }
+
+  /// After DrawCamera into `texture`: what it drew, for the UI's draws of it.
+  void RememberDrawn(const RenderTexture& texture) {
+    if (!drawnClear) {
+      drawnAreas.erase(texture.Id());
+      return;
+    }
+    // Textures come and go with the screen's size; a few are alive at a time.
+    if (drawnAreas.size() > 64) drawnAreas.clear();
+    DrawnArea a{texture.Version(), 0, 0, 0, 0};
+    if (drawnX0 <= drawnX1) {
+      auto clampTo = [](float f, int hi) { return int(std::clamp(f, 0.0f, float(hi))); };
+      a.x0 = clampTo(std::floor(drawnX0) - 2, texture.Width()), a.x1 = clampTo(std::ceil(drawnX1) + 2, texture.Width());
+      a.y0 = clampTo(std::floor(drawnY0) - 2, texture.Height()), a.y1 = clampTo(std::ceil(drawnY1) + 2, texture.Height());
+    }
+    drawnAreas[texture.Id()] = a;
+  }
+
+  /// What `texture` holds, if known and still its current storage.
+  const DrawnArea* Drawn(const RenderTexture& texture) const {
+    auto it = drawnAreas.find(texture.Id());
+    return it != drawnAreas.end() && it->second.version == texture.Version() ? &it->second : nullptr;
+  }
+
   /// A camera with a target texture, through its image effects if it has any:
   /// the picture goes into a scratch texture, each effect writes the next.
   void DrawTextureCamera(World& world, Camera& cam, Renderer& renderer) {
@@ -488,15 +600,19 @@ struct GlRenderer::Impl {
       if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->Enabled()) effects.push_back(e);
     if (effects.empty()) {
       DrawCamera(world, cam, cache->Target(target));
+      RememberDrawn(target);
       return;
     }
     for (auto& s : scratch)
       if (!s || s->Width() != target.Width() || s->Height() != target.Height())
         s = std::make_unique<RenderTexture>(target.Width(), target.Height(), 24);
     DrawCamera(world, cam, cache->Target(*scratch[0]));
+    RememberDrawn(*scratch[0]);
     for (size_t i = 0; i < effects.size(); ++i) {
       RenderTexture& source = *scratch[i % 2];
       RenderTexture& destination = i + 1 == effects.size() ? target : *scratch[(i + 1) % 2];
+      // Known again only if the effect copies a known picture (Blit).
+      drawnAreas.erase(destination.Id());
       effects[i]->OnRenderImage(source, destination, renderer);
     }
   }
@@ -509,6 +625,15 @@ struct GlRenderer::Impl {
     glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, to.width, to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++stats->drawCalls;
+    // A copy at the same size holds what its source held, where it held it.
+    const DrawnArea* known = Drawn(source);
+    if (known && from.width == to.width && from.height == to.height) {
+      DrawnArea a = *known;
+      a.version = destination.Version();
+      drawnAreas[destination.Id()] = a;
+    } else {
+      drawnAreas.erase(destination.Id());
+    }
   }
 
   // --- UI ---
@@ -579,9 +704,15 @@ struct GlRenderer::Impl {
       else if (cmd.texture) tex = cache->Upload(*cmd.texture);
       glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);  // Target() may have bound a new one
       glBindTexture(GL_TEXTURE_2D, tex);
-      if (cmd.clip.enabled) {
+      // A render texture that is clear but for a part (the confetti's) is
+      // drawn over that part alone: the rest would leave the screen as it is.
+      ScissorRect clip = cmd.clip;
+      if (const DrawnArea* drawn = cmd.renderTexture ? Drawn(*cmd.renderTexture) : nullptr;
+          drawn && ScissorForArea(ui_list, cmd, *cmd.renderTexture, *drawn, clip) && (clip.width == 0 || clip.height == 0))
+        continue;
+      if (clip.enabled) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(cmd.clip.x, cmd.clip.y, std::max(0, cmd.clip.width), std::max(0, cmd.clip.height));
+        glScissor(clip.x, clip.y, std::max(0, clip.width), std::max(0, clip.height));
       } else {
         glDisable(GL_SCISSOR_TEST);
       }

@@ -176,6 +176,39 @@ TEST_F(GlFrameTest, GlowParticlesLightUpTheirSpot) {
   EXPECT_EQ(corner.r, 0);
 }
 
+TEST_F(GlFrameTest, APictureClearButForItsParticlesShowsEveryOneOfThem) {
+  // The screen camera sees nothing; an effects camera films two far-apart
+  // sparks on a clear picture that the UI lays over the whole window, drawn
+  // over the sparks' part alone.
+  Camera& screen = AddCamera({0, 0, -5}, {0, 0, 0});
+  screen.SetCullingMask(0);
+  screen.SetClearFlags(Camera::ClearFlags::SolidColor);
+  screen.SetBackgroundColor(Color::Black());
+  auto picture = std::make_shared<RenderTexture>(270, 480);
+  Camera& effects = AddCamera({0, 0, -5}, {0, 0, 0});
+  effects.SetClearFlags(Camera::ClearFlags::SolidColor);
+  effects.SetBackgroundColor(Color{0, 0, 0, 0});
+  effects.SetTargetTexture(picture);
+  const Vec3 spots[] = {{1.1f, 2.2f, 0}, {-1.0f, 0.9f, 0}};
+  for (Vec3 spot : spots) {
+    auto& fx = world_->CreateObject("Sparks");
+    fx.transform().SetPosition(spot);
+    fx.AddComponent<ParticleSystem>(ParticleSystemDef{
+        .emissionRate = 0, .bursts = {{0, 20}}, .startSpeed = {0, 0}, .startSize = {0.4f, 0.4f},
+        .startColors = {Color{1, 0.8f, 0.2f, 1}}, .shape = ParticleSystemDef::Shape::Point});
+  }
+  UiDrawList list;
+  list.vertices = {{{0, 0}, {0, 0}, Color::White()}, {{270, 0}, {1, 0}, Color::White()},
+                   {{270, 480}, {1, 1}, Color::White()}, {{0, 480}, {0, 1}, Color::White()}};
+  list.indices = {0, 1, 2, 0, 2, 3};
+  list.commands.push_back({nullptr, picture.get(), 0, 6, {}});
+  platform_->renderer->SubmitUi(list);
+  Frame();
+  for (Vec3 spot : spots) EXPECT_GT(AtWorld(effects, spot).r, 150) << spot.x << ", " << spot.y;
+  EXPECT_EQ(At(135, 60).r, 0);  // below them the screen's own black
+  EXPECT_EQ(At(3, 476).r, 0);
+}
+
 // WebGL refuses any draw of a vertex array with an enabled attribute that has
 // no buffer ("no buffer is bound to enabled attribute"); Mesa lets it pass.
 // After a frame of plain, instanced and UI draws, every vertex array the
