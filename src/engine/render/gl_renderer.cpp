@@ -69,8 +69,8 @@ std::shared_ptr<Mesh> SkyDome() {
   return dome;
 }
 
-/// The six planes of a view-projection's frustum (xyz inward normal, w offset),
-/// unnormalised: a point p is inside a plane when dot(xyz, p) + w >= 0.
+/// The six planes of a view-projection's frustum (xyz inward unit normal, w
+/// offset): a point p is inside a plane when dot(xyz, p) + w >= 0.
 struct Frustum {
   float plane[6][4];
   explicit Frustum(const Mat4& vp) {
@@ -78,15 +78,18 @@ struct Frustum {
     for (int i = 0; i < 3; ++i)
       for (int side = 0; side < 2; ++side) {
         const float sign = side ? -1.0f : 1.0f;
-        for (int c = 0; c < 4; ++c) plane[i * 2 + side][c] = row(3, c) + sign * row(i, c);
+        float* p = plane[i * 2 + side];
+        for (int c = 0; c < 4; ++c) p[c] = row(3, c) + sign * row(i, c);
+        // Unit normals, once per camera, so a test per sphere is four multiplies.
+        const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (length > 0)
+          for (int c = 0; c < 4; ++c) p[c] /= length;
       }
   }
   /// False only when the sphere lies wholly outside one plane.
   bool MaySee(Vec3 centre, float radius) const {
-    for (const auto& p : plane) {
-      const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-      if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius * length) return false;
-    }
+    for (const auto& p : plane)
+      if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
     return true;
   }
 };
@@ -656,25 +659,23 @@ struct GlRenderer::Impl {
       if (cam->TargetTexture()) {
         DrawTextureCamera(world, *cam, renderer);
       } else if (!hidden) {
+        // The first screen camera only clears depth: start from black, not last frame.
         if (!screenDrawn && cam->GetClearFlags() != Camera::ClearFlags::Skybox &&
-            cam->GetClearFlags() != Camera::ClearFlags::SolidColor) {
-          // The first screen camera only clears depth: start from black, not last frame.
-          glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
-          glViewport(0, 0, screen.width, screen.height);
-          glClearColor(0, 0, 0, 1);
-          glClear(GL_COLOR_BUFFER_BIT);
-        }
+            cam->GetClearFlags() != Camera::ClearFlags::SolidColor)
+          ClearToBlack(screen, GL_COLOR_BUFFER_BIT);
         DrawCamera(world, *cam, screen);
         screenDrawn = true;
       }
     }
-    if (!screenDrawn) {
-      glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
-      glViewport(0, 0, screen.width, screen.height);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    if (!screenDrawn) ClearToBlack(screen, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawUi(screen, uiList);
+  }
+
+  static void ClearToBlack(const GpuTarget& screen, GLbitfield buffers) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+    glViewport(0, 0, screen.width, screen.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(buffers);
   }
 
   void DrawUi(const GpuTarget& screen, const UiDrawList& ui_list) {

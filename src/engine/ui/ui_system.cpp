@@ -178,8 +178,8 @@ SceneObject* Ui::ObjectUnderPointer() const { return ObjectAt(world_->input().Po
 // --- Finding ---
 
 SceneObject* Ui::FindUiObject(std::string_view name) const {
-  // The bot asks this for every button it might press, every frame: a walk in
-  // place, not a copy of the scene's list per name.
+  // The bot asks this for every button it might press, every frame: through
+  // the world's index of names, not a walk of every object.
   return world_->FindObject(name, [](const SceneObject& o) {
     return o.ActiveInHierarchy() && o.GetComponent<RectTransform>() != nullptr;
   });
