@@ -29,6 +29,10 @@ SaveFile::SaveFile(pc::Storage& storage, const pc::UtcClock& clock, std::string 
 
 bool SaveFile::Write(const PlayerData& record) {
   std::string text = record.ToJson();
+  // The file already holds these very bytes (this run wrote them last and it
+  // is still there): a second write would only cost two disk flushes and
+  // rotate the backup to a copy of the same.
+  if (written_ && text == *written_ && storage_.Exists(path_)) return true;
   pc::FileResult r = storage_.WriteFileAtomic(path_, text, BackupPath());
   pc::TraceEvent("save", [&] {
     return pc::TraceFields{{"path", path_}, {"ok", r.ok}, {"record", nlohmann::json::parse(text)}};
@@ -42,6 +46,7 @@ bool SaveFile::Write(const PlayerData& record) {
   }
   if (!lastError_.empty()) pc::Log("saving works again: " + path_);
   lastError_.clear();
+  written_ = std::move(text);
   if (!r.warning.empty() && r.warning != lastWarning_) pc::LogWarning("saved, but " + r.warning);
   lastWarning_ = r.warning;
   return true;
@@ -101,6 +106,7 @@ std::string SaveFile::KeepAside() {
 }
 
 SaveFile::LoadResult SaveFile::Read() {
+  written_.reset();  // what is on disk now is whatever this read finds
   LoadResult result;
   result.record.SetTutorial(true);
   // A save killed half way leaves its temporary file; the save itself is whole.

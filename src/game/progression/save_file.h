@@ -15,6 +15,7 @@
 // palmclash.dat.partly-read-<UTC stamp> first, so the dropped values still
 // exist somewhere once the next saves have replaced the file and its backup.
 // Temporary files of interrupted saves are removed before anything is read.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ class SaveFile {
 
   /// Writes the whole record. Emits the "save" trace event with the record as
   /// written. False when the file system refused; a failure is logged once
-  /// until saving works again (which is logged too).
+  /// until saving works again (which is logged too). A record whose text is
+  /// what this object wrote last, to a file still there, is not written again
+  /// (no event; true).
   bool Write(const PlayerData& record);
 
   /// Reads the record, recovering as described above; logs which source won.
@@ -63,6 +66,7 @@ class SaveFile {
 
   std::string lastError_;    ///< the failure logged last; empty while saves go through
   std::string lastWarning_;
+  std::optional<std::string> written_;  ///< the text of the last write that went through
 
   /// The parsed record (a copy of the file kept when values were dropped), or
   /// nullopt with a reason.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/clocks.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/file_storage.h"
 #include "game/file_text.h"
 #include "game/progression/save_file.h"
@@ -85,6 +86,32 @@ TEST_F(SaveFileTest, WritesCompactTextAndKeepsThePreviousAsBackup) {
   SaveFile::LoadResult r = save->Read();
   EXPECT_EQ(r.source, SaveFile::Source::File);
   EXPECT_EQ(r.record, Record(20, 8));
+}
+
+TEST_F(SaveFileTest, ARecordTheFileAlreadyHoldsIsNotWrittenAgain) {
+  int saveEvents = 0;
+  struct CountSaves {
+    explicit CountSaves(int& n) {
+      pc::SetTraceSink([&n](std::string_view name, const nlohmann::json&) { n += name == "save"; });
+    }
+    ~CountSaves() { pc::ClearTraceSink(); }
+  } counting(saveEvents);
+  ASSERT_TRUE(save->Write(Record(10, 7)));
+  ASSERT_TRUE(save->Write(Record(20, 8)));
+  const auto written = fs::last_write_time(Main());
+  ASSERT_TRUE(save->Write(Record(20, 8)));
+  EXPECT_EQ(saveEvents, 2);
+  EXPECT_EQ(Slurp(Backup()), Record(10, 7).ToJson());  // not rotated to a copy of the same
+  EXPECT_EQ(fs::last_write_time(Main()), written);
+  // A file removed since, or read again (it may hold anything), is written.
+  fs::remove(Main());
+  ASSERT_TRUE(save->Write(Record(20, 8)));
+  EXPECT_EQ(saveEvents, 3);
+  Spit(Main(), Record(1, 1).ToJson());
+  ASSERT_EQ(save->Read().record, Record(1, 1));
+  ASSERT_TRUE(save->Write(Record(20, 8)));
+  EXPECT_EQ(saveEvents, 4);
+  EXPECT_EQ(Slurp(Main()), Record(20, 8).ToJson());
 }
 
 TEST_F(SaveFileTest, AKilledSaveLeavesTheRecordLoadableAndItsTemporaryIsRemovedAtStart) {
