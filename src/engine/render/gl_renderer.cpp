@@ -606,9 +606,15 @@ struct GlRenderer::Impl {
       RememberDrawn(target);
       return;
     }
-    for (auto& s : scratch)
-      if (!s || s->Width() != target.Width() || s->Height() != target.Height())
-        s = std::make_unique<RenderTexture>(target.Width(), target.Height(), 24);
+    // The camera draws into the first as it would into its target, depth
+    // buffer and all; the second only ever holds an effect's output, which
+    // tests no depth (2 MB less at the window's size).
+    for (int i = 0; i < 2; ++i) {
+      auto& s = scratch[i];
+      const int depthBits = i == 0 ? target.DepthBits() : 0;
+      if (!s || s->Width() != target.Width() || s->Height() != target.Height() || s->DepthBits() != depthBits)
+        s = std::make_unique<RenderTexture>(target.Width(), target.Height(), depthBits);
+    }
     DrawCamera(world, cam, cache->Target(*scratch[0]));
     RememberDrawn(*scratch[0]);
     for (size_t i = 0; i < effects.size(); ++i) {

@@ -18,7 +18,10 @@ void GameManager::CreateParticleTexture() {
   if (!cam) return;
   if (const auto& old = cam->TargetTexture()) old->Release();
   const pc::ScreenInfo& screen = world().screen();
-  particleTexture_ = std::make_shared<pc::RenderTexture>(screen.width, screen.height, 24);
+  // No depth buffer: the effects camera draws only confetti, which neither
+  // writes nor needs depth, and a window-sized one is 2 MB (twice, with the
+  // effect's picture before it).
+  particleTexture_ = std::make_shared<pc::RenderTexture>(screen.width, screen.height, 0);
   cam->SetTargetTexture(particleTexture_);
 }
 
