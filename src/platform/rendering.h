@@ -31,16 +31,20 @@ namespace pc {
 
 // --- Pixels ---
 
-/// An RGBA8 picture kept in memory. Rows are stored top row first (as image
-/// files are); the GL backend flips them on upload so that uv (0,0) is the
-/// bottom left. Edit the pixels, then call MarkDirty() so the GPU copy is
-/// refreshed before the next draw.
+/// An RGBA8 picture kept in memory, or a grey one with alpha (two bytes a
+/// pixel, sampled as grey, grey, grey, alpha: the glyph atlas, half the
+/// bytes here and in GL). Rows are stored top row first (as image files
+/// are); the GL backend flips them on upload so that uv (0,0) is the bottom
+/// left. Edit the pixels, then call MarkDirty() so the GPU copy is refreshed
+/// before the next draw.
 class Texture {
  public:
   enum class Filter { Linear, Nearest };
+  /// Rgba: r, g, b, a bytes; GreyAlpha: a grey level (a colour's r) and a.
+  enum class Format { Rgba, GreyAlpha };
 
   /// A `width` x `height` picture filled with `fill`. Sizes below 1 become 1.
-  Texture(int width, int height, Color fill = Color::Clear());
+  Texture(int width, int height, Color fill = Color::Clear(), Format format = Format::Rgba);
   /// Takes `rgba` (width*height*4 bytes, top row first). Throws
   /// std::invalid_argument when the size does not match.
   Texture(int width, int height, std::vector<uint8_t> rgba);
@@ -50,12 +54,15 @@ class Texture {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  /// Width*height*4 bytes, top row first.
+  Format PixelFormat() const { return format_; }
+  /// Bytes a pixel: 4 (Rgba) or 2 (GreyAlpha).
+  int Channels() const { return format_ == Format::Rgba ? 4 : 2; }
+  /// Width*height*Channels() bytes, top row first.
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
   std::vector<uint8_t>& MutablePixels() { MarkDirty(); return pixels_; }
   /// Pixel at (x, y) counted from the top left; out-of-range reads are clear.
   Color GetPixel(int x, int y) const;
-  /// Out-of-range writes are ignored.
+  /// Out-of-range writes are ignored. A GreyAlpha picture keeps r and a.
   void SetPixel(int x, int y, Color c);
   void Fill(Color c);
   /// Reallocates to the new size (filled clear) and bumps the version.
@@ -72,6 +79,7 @@ class Texture {
  private:
   int width_ = 1, height_ = 1;
   std::vector<uint8_t> pixels_;
+  Format format_ = Format::Rgba;
   Filter filter_ = Filter::Linear;
   uint64_t version_ = 1;
   uint64_t id_;

@@ -97,13 +97,18 @@ GLuint GpuCache::Upload(const Texture& tex) {
   // They go up flipped a band of rows at a time: a whole flipped copy of the
   // UI's atlas would be 4 MB more at every new glyph.
   const int w = tex.Width(), h = tex.Height();
-  if (g.width != w || g.height != h) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // A grey picture with alpha samples as (grey, grey, grey, alpha), as its
+  // RGBA form would, at half the storage; GL ES takes it unsized only.
+  const bool grey = tex.PixelFormat() == Texture::Format::GreyAlpha;
+  const GLenum format = grey ? GL_LUMINANCE_ALPHA : GL_RGBA;
+  if (g.width != w || g.height != h || g.format != format) {
+    glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_LUMINANCE_ALPHA : GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
     g.width = w;
     g.height = h;
+    g.format = format;
   }
   constexpr size_t kBandBytes = 256 * 1024;
-  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(tex.Channels());
   const int bandRows = static_cast<int>(std::clamp<size_t>(kBandBytes / rowBytes, 1, static_cast<size_t>(h)));
   std::vector<uint8_t> band(rowBytes * static_cast<size_t>(bandRows));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -111,7 +116,7 @@ GLuint GpuCache::Upload(const Texture& tex) {
     const int rows = std::min(bandRows, h - glRow);
     for (int i = 0; i < rows; ++i)
       std::copy_n(&tex.Pixels()[static_cast<size_t>(h - 1 - glRow - i) * rowBytes], rowBytes, &band[static_cast<size_t>(i) * rowBytes]);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, glRow, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, glRow, w, rows, format, GL_UNSIGNED_BYTE, band.data());
   }
   GLint filter = tex.FilterMode() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

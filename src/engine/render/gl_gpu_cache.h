@@ -23,6 +23,7 @@ struct GpuTexture {
   GLuint tex = 0;
   uint64_t version = 0;
   int width = 0, height = 0;  // of the storage GL holds
+  GLenum format = 0;          // of it: GL_RGBA or GL_LUMINANCE_ALPHA
 };
 
 struct GpuTarget {

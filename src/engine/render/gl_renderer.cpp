@@ -112,12 +112,13 @@ bool OpaqueAt(const Texture* texture, Vec2 uv) {
   if (!texture) return true;
   const int w = texture->Width(), h = texture->Height();
   const std::vector<uint8_t>& px = texture->Pixels();
-  if (w <= 0 || h <= 0 || px.size() < size_t(w) * size_t(h) * 4) return false;
+  const size_t channels = static_cast<size_t>(texture->Channels());
+  if (w <= 0 || h <= 0 || px.size() < size_t(w) * size_t(h) * channels) return false;
   const int cx = std::clamp(static_cast<int>(uv.x * float(w)), 0, w - 1);
   const int cy = std::clamp(static_cast<int>((1 - uv.y) * float(h)), 0, h - 1);
   for (int y = std::max(0, cy - 1); y <= std::min(h - 1, cy + 1); ++y)
     for (int x = std::max(0, cx - 1); x <= std::min(w - 1, cx + 1); ++x)
-      if (px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] != 255) return false;
+      if (px[(size_t(y) * size_t(w) + size_t(x)) * channels + channels - 1] != 255) return false;
   return true;
 }
 

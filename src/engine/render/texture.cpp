@@ -36,10 +36,10 @@ namespace render_detail {
 bool ReleasedIdsWatched() { return Watchers() > 0; }
 }  // namespace render_detail
 
-Texture::Texture(int width, int height, Color fill) : id_(NextId()) {
+Texture::Texture(int width, int height, Color fill, Format format) : format_(format), id_(NextId()) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
-  pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+  pixels_.resize(static_cast<size_t>(width_) * height_ * Channels());
   Fill(fill);
 }
 
@@ -58,30 +58,38 @@ Texture::~Texture() {
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * Channels()];
+  if (format_ == Format::GreyAlpha) return {p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, p[1] / 255.0f};
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
-  p[0] = ToByte(c.r);
-  p[1] = ToByte(c.g);
-  p[2] = ToByte(c.b);
-  p[3] = ToByte(c.a);
+  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * Channels()];
+  if (format_ == Format::GreyAlpha) {
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.a);
+  } else {
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+  }
   MarkDirty();
 }
 
 void Texture::Fill(Color c) {
-  const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-  for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
+  const uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, greyAlpha[2] = {rgba[0], rgba[3]};
+  const uint8_t* px = format_ == Format::GreyAlpha ? greyAlpha : rgba;
+  const size_t n = static_cast<size_t>(Channels());
+  for (size_t i = 0; i < pixels_.size(); i += n) std::copy(px, px + n, &pixels_[i]);
   MarkDirty();
 }
 
 void Texture::Resize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
-  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  pixels_.assign(static_cast<size_t>(width_) * height_ * Channels(), 0);
   MarkDirty();
 }
 

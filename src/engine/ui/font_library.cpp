@@ -118,7 +118,8 @@ FontLibrary::FontLibrary() {
   faces_[kBold] = load(std::begin(kBoldCandidates), std::end(kBoldCandidates));
   if (!faces_[kRegular] && !faces_[kBold])
     LogWarning("ui: no TrueType font found (looked for DejaVu Sans; install fonts-dejavu-core); text will not be drawn");
-  atlas_ = std::make_unique<Texture>(kAtlasWidth, kAtlasStartHeight, Color::Clear());
+  // White glyphs on clear: grey and alpha hold all of it, in half the bytes.
+  atlas_ = std::make_unique<Texture>(kAtlasWidth, kAtlasStartHeight, Color::Clear(), Texture::Format::GreyAlpha);
   ResetAtlas(kAtlasStartHeight);
 }
 
@@ -278,9 +279,9 @@ GlyphBitmap FontLibrary::Glyph(int face, uint32_t cp, int pixelSize, int outline
   const int aw = atlas_->Width();
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      uint8_t* p = &px[(static_cast<size_t>(ay + y) * aw + ax + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = out[static_cast<size_t>(y) * W + x];
+      uint8_t* p = &px[(static_cast<size_t>(ay + y) * aw + ax + x) * 2];
+      p[0] = 255;
+      p[1] = out[static_cast<size_t>(y) * W + x];
     }
   g = {ax, ay, W, H, static_cast<float>(x0 - r), static_cast<float>(-y0 + r), false};
   glyphs_.emplace(key, g);

@@ -26,6 +26,20 @@ TEST(Texture, PixelsAreTopRowFirstAndBoundsChecked) {
   EXPECT_EQ(Texture(0, -4).Width(), 1);
 }
 
+TEST(Texture, AGreyPictureKeepsTwoBytesAPixelAndReadsAsGreyWithAlpha) {
+  Texture t(3, 2, Color::Clear(), Texture::Format::GreyAlpha);
+  EXPECT_EQ(t.Pixels().size(), 12u);
+  t.SetPixel(2, 1, Color{1, 0.2f, 0.7f, 0.5f});
+  EXPECT_EQ(t.Pixels()[10], 255);
+  EXPECT_EQ(t.Pixels()[11], 128);
+  EXPECT_EQ(t.GetPixel(2, 1), (Color{1, 1, 1, 128 / 255.0f}));
+  EXPECT_EQ(t.GetPixel(0, 0), (Color{0, 0, 0, 0}));
+  t.Resize(4, 4);
+  EXPECT_EQ(t.Pixels().size(), 32u) << "a resize keeps the format";
+  t.Fill(Color::White());
+  EXPECT_TRUE(std::all_of(t.Pixels().begin(), t.Pixels().end(), [](uint8_t b) { return b == 255; }));
+}
+
 TEST(Texture, DestroyedTexturesAndMeshesAreReportedWhileAGpuBackendWatches) {
   TakeReleasedTextureIds();
   TakeReleasedMeshIds();
