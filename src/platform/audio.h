@@ -181,9 +181,9 @@ class AudioDevice : public System {
 };
 
 /// The desktop device (SDL2_mixer). Opening a sound device can take a tenth of
-/// a second (longer with no sound card), so it opens beside the first frames:
-/// plays before it is open are silent. The synthesised clips are made beside
-/// the first frames too (on a thread; in the browser, one a frame), so that
+/// a second (longer with no sound card), so it opens beside the frames after
+/// the first: plays before it is open are silent. The synthesised clips are
+/// made beside them too (on a thread; in the browser, one a frame), so that
 /// SynthClip finds them ready. When none opens it logs one line and
 /// stays silent; sound never stops the game.
 std::unique_ptr<AudioDevice> CreateDesktopAudio();

@@ -178,21 +178,16 @@ std::unique_ptr<AudioDevice> OpenOrSilence() {
 /// The desktop's sound: silent while the device opens on a thread of its own,
 /// then every call goes to the device that opened (or the silent fallback);
 /// the swap happens in Update, on the frame loop's thread. The synthesised
-/// clips are made meanwhile on another thread. The browser has no threads:
-/// its device opens at once and it makes one clip a frame.
+/// clips are made meanwhile on another thread. Both threads start once the
+/// first frame is up: on a two-core machine they would otherwise take a core
+/// from the window's first picture. The browser has no threads: its device
+/// opens at once and it makes one clip a frame.
 class DesktopAudioDevice final : public AudioDevice {
  public:
 #ifdef __EMSCRIPTEN__
   DesktopAudioDevice() : current_(OpenOrSilence()) {}
 #else
-  DesktopAudioDevice()
-      : opening_(std::async(std::launch::async,
-                            [] {
-                              auto device = OpenOrSilence();
-                              SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
-                              return device;
-                            })),
-        clips_(std::async(std::launch::async, [] { while (audio::MakeNextSynthClip()) {} })) {}
+  DesktopAudioDevice() = default;
   ~DesktopAudioDevice() override {
     if (opening_.valid()) opening_.wait();
     if (clips_.valid()) clips_.wait();
@@ -213,6 +208,8 @@ class DesktopAudioDevice final : public AudioDevice {
 #ifdef __EMSCRIPTEN__
     if (!clipsMade_) clipsMade_ = !audio::MakeNextSynthClip();
 #else
+    // Update runs before the frame's render: the second one comes after the first picture.
+    if (++updates_ == 2) StartThreads();
     if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       current_ = opening_.get();
       current_->SetPaused(paused_);
@@ -230,6 +227,16 @@ class DesktopAudioDevice final : public AudioDevice {
 #ifdef __EMSCRIPTEN__
   bool clipsMade_ = false;
 #else
+  void StartThreads() {
+    opening_ = std::async(std::launch::async, [] {
+      auto device = OpenOrSilence();
+      SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
+      return device;
+    });
+    clips_ = std::async(std::launch::async, [] { while (audio::MakeNextSynthClip()) {} });
+  }
+
+  int updates_ = 0;
   std::future<std::unique_ptr<AudioDevice>> opening_;
   std::future<void> clips_;
 #endif
