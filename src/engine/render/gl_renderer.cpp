@@ -158,6 +158,11 @@ bool UiCoversWindow(const UiDrawList& list, int width, int height) {
   return false;
 }
 
+/// Whether any command of the list draws a render texture.
+bool UiShowsRenderTexture(const UiDrawList& list) {
+  return std::any_of(list.commands.begin(), list.commands.end(), [](const UiDrawCmd& cmd) { return cmd.renderTexture != nullptr; });
+}
+
 /// The part of a render texture its last draw may have touched, in its
 /// pixels (x0..x1 by y0..y1, empty when x0 >= x1). Everything outside it is
 /// clear, alpha 0: drawn with alpha blending it leaves what is under it as it
@@ -660,11 +665,14 @@ struct GlRenderer::Impl {
     bool screenDrawn = false;
     // The very first frame (the splash, as a rule) shows as soon as it can: when the
     // UI hides the whole window, the screen cameras behind it wait for the next frame, which
-    // makes the driver ready for their draws while the cover is still up.
+    // makes the driver ready for their draws while the cover is still up. So do the
+    // texture cameras when the UI shows none of their pictures (a fighter's portrait
+    // waits for its next turn).
     const bool hidden = !lastWorld && UiCoversWindow(uiList, screen.width, screen.height);
+    const bool picturesHidden = hidden && !UiShowsRenderTexture(uiList);
     for (Camera* cam : CamerasInRenderOrder(world)) {
       if (cam->TargetTexture()) {
-        DrawTextureCamera(world, *cam, renderer);
+        if (!picturesHidden) DrawTextureCamera(world, *cam, renderer);
       } else if (!hidden) {
         // The first screen camera only clears depth: start from black, not last frame.
         if (!screenDrawn && cam->GetClearFlags() != Camera::ClearFlags::Skybox &&

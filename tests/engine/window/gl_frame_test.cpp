@@ -387,6 +387,48 @@ TEST_F(GlFrameTest, FirstFrameUnderAnOpaqueWindowCoverDrawsTheUiAlone) {
   EXPECT_EQ(At(width_ / 2, height_ / 2).g, 128);
 }
 
+/// A texture camera drawing a ball into a magenta 32x32 picture; the window
+/// cover over all, and a quad of the picture on top when `shown`. Answers the
+/// draw calls of the first frame.
+int FirstFrameWithAPicture(World& world, GlRenderer& renderer, int w, int h, bool shown) {
+  auto target = std::make_shared<RenderTexture>(32, 32);
+  auto& o = world.CreateObject("PictureCamera");
+  o.transform().SetPosition({0, 0, -5});
+  o.transform().LookAt({0, 0, 0});
+  Camera& cam = o.AddComponent<Camera>();
+  cam.SetClearFlags(Camera::ClearFlags::SolidColor);
+  cam.SetBackgroundColor(Color{1, 0, 1, 1});
+  cam.SetTargetTexture(target);
+  world.CreateObject("Ball").AddComponent<MeshRenderer>(Mesh::Sphere(1), Color::White());
+  UiDrawList list = WindowCover(w, h, 1);
+  if (shown) {
+    list.vertices.insert(list.vertices.end(), {{{0, 0}, {0, 0}, Color::White()}, {{20, 0}, {1, 0}, Color::White()},
+                                               {{20, 20}, {1, 1}, Color::White()}, {{0, 20}, {0, 1}, Color::White()}});
+    list.indices.insert(list.indices.end(), {4, 5, 6, 4, 6, 7});
+    list.commands.push_back({nullptr, target.get(), 6, 6, {}});
+  }
+  renderer.SubmitUi(list);
+  {
+    LeakCheckPause pause;  // the driver's shader variants stay
+    world.Step(1.0f / 60);
+  }
+  return renderer.LastFrameStats().drawCalls;
+}
+
+TEST_F(GlFrameTest, FirstFrameUnderAnOpaqueCoverLeavesPicturesItDoesNotShow) {
+  const int w = platform_->window->DrawableWidth(), h = platform_->window->DrawableHeight();
+  EXPECT_EQ(FirstFrameWithAPicture(*world_, *platform_->renderer, w, h, false), 1) << "the picture waits too";
+  platform_->renderer->SubmitUi(WindowCover(w, h, 1));
+  Frame();
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 2) << "the next frame draws it";
+}
+
+TEST_F(GlFrameTest, FirstFrameUnderAnOpaqueCoverDrawsThePicturesItShows) {
+  const int w = platform_->window->DrawableWidth(), h = platform_->window->DrawableHeight();
+  EXPECT_EQ(FirstFrameWithAPicture(*world_, *platform_->renderer, w, h, true), 3)
+      << "the picture's camera, the cover and the picture";
+}
+
 TEST_F(GlFrameTest, FirstFrameUnderASeeThroughCoverDrawsTheScene) {
   AddCamera({0, 0, -5}, {0, 0, 0}).SetClearFlags(Camera::ClearFlags::SolidColor);
   world_->CreateObject("Ball").AddComponent<MeshRenderer>(Mesh::Sphere(1), Color::White());
