@@ -218,6 +218,54 @@ bool FontLibrary::Reserve(int w, int h, int& x, int& y) {
   return true;
 }
 
+std::vector<unsigned char> DilateCoverage(const std::vector<unsigned char>& cov, int w, int h, int r) {
+  const int W = w + 2 * r, H = h + 2 * r;
+  std::vector<unsigned char> out(static_cast<size_t>(W) * H, 0);
+  if (w <= 0 || h <= 0 || cov.size() < static_cast<size_t>(w) * h) return out;
+  // Each pixel takes the strongest neighbour within the radius, weakened at
+  // the rim for a soft edge.
+  struct Tap {
+    int dx, dy;
+    float w;
+  };
+  std::vector<Tap> taps;
+  for (int dy = -r - 1; dy <= r + 1; ++dy)
+    for (int dx = -r - 1; dx <= r + 1; ++dx) {
+      float wgt = std::clamp(static_cast<float>(r) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+      if (wgt > 0) taps.push_back({dx, dy, wgt});
+    }
+  // Strongest taps first, nearest first among equals: once the best so far
+  // is at least what full coverage under the next tap would give, no later
+  // tap can beat it, and the answer is the same as trying them all.
+  std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) {
+    return a.w != b.w ? a.w > b.w : a.dx * a.dx + a.dy * a.dy < b.dx * b.dx + b.dy * b.dy;
+  });
+  // Covered pixels counted over every rectangle from the top left, so a
+  // pixel with nothing in reach is known to stay clear without its taps.
+  const int reach = r + 1;
+  std::vector<int> covered(static_cast<size_t>(w + 1) * (h + 1), 0);
+  auto at = [&](int x, int y) -> int& { return covered[static_cast<size_t>(y) * (w + 1) + x]; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      at(x + 1, y + 1) = at(x, y + 1) + at(x + 1, y) - at(x, y) + (cov[static_cast<size_t>(y) * w + x] ? 1 : 0);
+  for (int y = 0; y < H; ++y) {
+    const int sy = y - r, y0 = std::max(sy - reach, 0), y1 = std::min(sy + reach + 1, h);
+    for (int x = 0; x < W; ++x) {
+      const int sx = x - r, x0 = std::max(sx - reach, 0), x1 = std::min(sx + reach + 1, w);
+      if (x0 >= x1 || y0 >= y1 || at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0) continue;
+      float best = 0;
+      for (const Tap& t : taps) {
+        if (best >= 255.0f * t.w) break;
+        const int tx = sx + t.dx, ty = sy + t.dy;
+        if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+        best = std::max(best, cov[static_cast<size_t>(ty) * w + tx] * t.w);
+      }
+      out[static_cast<size_t>(y) * W + x] = static_cast<unsigned char>(std::min(best, 255.0f));
+    }
+  }
+  return out;
+}
+
 GlyphBitmap FontLibrary::Glyph(int face, uint32_t cp, int pixelSize, int outlinePx) {
   auto* f = Pick(face);
   if (!f) return {};
@@ -242,31 +290,7 @@ GlyphBitmap FontLibrary::Glyph(int face, uint32_t cp, int pixelSize, int outline
 
   const int r = outlinePx;
   const int W = w + 2 * r, H = h + 2 * r;
-  std::vector<unsigned char> out(static_cast<size_t>(W) * H, 0);
-  if (r == 0) {
-    out = cov;
-  } else {
-    // Dilate: each pixel takes the strongest neighbour within the radius,
-    // weakened at the rim for a soft edge.
-    struct Tap { int dx, dy; float w; };
-    std::vector<Tap> taps;
-    for (int dy = -r - 1; dy <= r + 1; ++dy)
-      for (int dx = -r - 1; dx <= r + 1; ++dx) {
-        float wgt = std::clamp(static_cast<float>(r) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
-        if (wgt > 0) taps.push_back({dx, dy, wgt});
-      }
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        float best = 0;
-        for (const Tap& t : taps) {
-          int sx = x - r + t.dx, sy = y - r + t.dy;
-          if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-          best = std::max(best, cov[static_cast<size_t>(sy) * w + sx] * t.w);
-          if (best >= 255) break;
-        }
-        out[static_cast<size_t>(y) * W + x] = static_cast<unsigned char>(std::min(best, 255.0f));
-      }
-  }
+  const std::vector<unsigned char> out = r == 0 ? std::move(cov) : DilateCoverage(cov, w, h, r);
 
   int ax, ay;
   if (!Reserve(W, H, ax, ay)) {

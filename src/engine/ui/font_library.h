@@ -25,6 +25,12 @@ struct GlyphBitmap {
   bool empty = true;   ///< nothing to draw (space)
 };
 
+/// A glyph's coverage (`w` x `h`, one byte a pixel, top row first) grown by
+/// `r` pixels on every side for an outline: (w + 2r) x (h + 2r) bytes, each
+/// the strongest coverage within `r` pixels, softened over the last one.
+/// A coverage shorter than w * h gives a clear answer.
+std::vector<unsigned char> DilateCoverage(const std::vector<unsigned char>& cov, int w, int h, int r);
+
 class FontLibrary {
  public:
   /// The process-wide library; fonts are looked for on first use.

@@ -1,6 +1,8 @@
 // Rich-text markup, wrapping and measuring, and the link hit test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -160,4 +162,43 @@ TEST_F(UiFixture, TextMeasuresWithoutARendererAndFollowsItsRect) {
   EXPECT_EQ(text.LineCount(), 1);
   text.SetText("<color=#FFD700>+150</color>");
   EXPECT_EQ(text.PlainText(), "+150");
+}
+
+namespace {
+
+/// The outline's grow, tap by tap over every pixel: what the atlas must hold.
+std::vector<unsigned char> DilateByEveryTap(const std::vector<unsigned char>& cov, int w, int h, int r) {
+  const int W = w + 2 * r, H = h + 2 * r;
+  std::vector<unsigned char> out(static_cast<size_t>(W) * H, 0);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      float best = 0;
+      for (int dy = -r - 1; dy <= r + 1; ++dy)
+        for (int dx = -r - 1; dx <= r + 1; ++dx) {
+          float wgt = std::clamp(static_cast<float>(r) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+          int sx = x - r + dx, sy = y - r + dy;
+          if (wgt <= 0 || sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+          best = std::max(best, cov[static_cast<size_t>(sy) * w + sx] * wgt);
+        }
+      out[static_cast<size_t>(y) * W + x] = static_cast<unsigned char>(std::min(best, 255.0f));
+    }
+  return out;
+}
+
+}  // namespace
+
+TEST(GlyphOutline, GrowsCoverageExactlyAsTryingEveryTap) {
+  // A stroke with soft edges and a hole, a lone faint pixel in a corner, a
+  // full block: the skipped clear areas and the early stops must not show.
+  const int w = 23, h = 17;
+  std::vector<unsigned char> stroke(static_cast<size_t>(w) * h, 0);
+  for (int y = 2; y < 15; ++y)
+    for (int x = 4; x < 9; ++x) stroke[static_cast<size_t>(y) * w + x] = static_cast<unsigned char>(x == 4 || x == 8 ? 90 : 255);
+  stroke[7 * w + 6] = 0;
+  stroke[static_cast<size_t>(h - 1) * w + (w - 1)] = 7;
+  std::vector<unsigned char> block(static_cast<size_t>(w) * h, 255);
+  for (const auto* cov : {&stroke, &block})
+    for (int r : {1, 2, 5, 16})
+      EXPECT_EQ(ui_detail::DilateCoverage(*cov, w, h, r), DilateByEveryTap(*cov, w, h, r)) << "radius " << r;
+  EXPECT_EQ(ui_detail::DilateCoverage({}, w, h, 3), std::vector<unsigned char>(static_cast<size_t>(w + 6) * (h + 6), 0));
 }
