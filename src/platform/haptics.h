@@ -45,11 +45,17 @@ class Haptics : public System {
 
  protected:
   virtual void StartPattern(Kind kind, const Pattern& pattern) = 0;
+  /// For haptics that hand their pulses on to another.
+  static void StartPatternOn(Haptics& haptics, Kind kind, const Pattern& pattern) {
+    haptics.StartPattern(kind, pattern);
+  }
 };
 
 /// Rumble on the first connected game controller (SDL); with none connected,
-/// pulses are only reported. Never fails: without a controller subsystem it
-/// logs one line and returns the trace-only haptics.
+/// pulses are only reported. SDL's controller subsystem starts at the frame
+/// after the first (the first picture does not wait on it); until then, and
+/// for good when it cannot start (said in one log line), pulses are only
+/// reported. Never fails.
 std::unique_ptr<Haptics> CreateDesktopHaptics();
 /// Trace-only haptics for headless runs and tests.
 std::unique_ptr<Haptics> CreateNullHaptics();

@@ -66,11 +66,35 @@ void SdlHaptics::Advance(double ms) {
 
 void SdlHaptics::Update(World& world) { Advance(world.time().unscaledDeltaTime * 1000.0); }
 
-std::unique_ptr<Haptics> CreateDesktopHaptics() {
+namespace {
+
+std::unique_ptr<Haptics> OpenOrTraceOnly() {
   std::string error;
   if (auto h = SdlHaptics::Open(&error)) return h;
-  // Logged at the first frame, once the program's log sinks are in place.
   return std::make_unique<NullHaptics>("haptics: no game-controller support (" + error + "); pulses are only traced");
 }
+
+/// Trace-only until its second Update, which comes after the first frame is
+/// drawn; then SDL's controllers (their subsystem reads the device list and
+/// SDL's mapping table, a few milliseconds the first picture need not wait on).
+class DesktopHaptics final : public Haptics {
+ public:
+  std::string_view BackendName() const override { return current_->BackendName(); }
+  void Update(World& world) override {
+    if (++updates_ == 2) current_ = OpenOrTraceOnly();
+    current_->Update(world);
+  }
+
+ protected:
+  void StartPattern(Kind kind, const Pattern& pattern) override { StartPatternOn(*current_, kind, pattern); }
+
+ private:
+  int updates_ = 0;
+  std::unique_ptr<Haptics> current_ = std::make_unique<NullHaptics>();
+};
+
+}  // namespace
+
+std::unique_ptr<Haptics> CreateDesktopHaptics() { return std::make_unique<DesktopHaptics>(); }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/haptics/haptics_sdl.h"
 #include "platform/haptics.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -111,6 +112,20 @@ TEST(SdlHaptics, PatternsPlayOutOnTheControllersMotorsOverTime) {
   SDL_JoystickDetachVirtual(index);
   haptics->Pulse(Kind::Light);
   EXPECT_FALSE(haptics->HasController());
+}
+
+TEST(DesktopHaptics, ControllersStartAfterTheFirstFrame) {
+  pc::Services services;
+  pc::World world(services);
+  auto haptics = pc::CreateDesktopHaptics();
+  haptics->Pulse(Kind::Heavy);  // before any frame: reported, nothing to feel
+  haptics->Update(world);
+  EXPECT_EQ(haptics->BackendName(), "null") << "the first frame does not wait on SDL's controllers";
+  haptics->Update(world);
+  std::string error;
+  const bool sdl = pc::SdlHaptics::Open(&error) != nullptr;
+  EXPECT_EQ(haptics->BackendName(), sdl ? "sdl_controller" : "null");
+  haptics->Pulse(Kind::Light);
 }
 
 }  // namespace
