@@ -39,8 +39,8 @@ bool ReleasedIdsWatched() { return Watchers() > 0; }
 Texture::Texture(int width, int height, Color fill, Format format) : format_(format), id_(NextId()) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
-  pixels_.resize(static_cast<size_t>(width_) * height_ * Channels());
-  Fill(fill);
+  pixels_.resize(static_cast<size_t>(width_) * height_ * Channels());  // clear already
+  if (ToByte(fill.r) | ToByte(fill.g) | ToByte(fill.b) | ToByte(fill.a)) Fill(fill);
 }
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : id_(NextId()) {
@@ -82,7 +82,11 @@ void Texture::Fill(Color c) {
   const uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, greyAlpha[2] = {rgba[0], rgba[3]};
   const uint8_t* px = format_ == Format::GreyAlpha ? greyAlpha : rgba;
   const size_t n = static_cast<size_t>(Channels());
-  for (size_t i = 0; i < pixels_.size(); i += n) std::copy(px, px + n, &pixels_[i]);
+  // Clear and white, the usual fills, are one byte throughout.
+  if (std::all_of(px, px + n, [&](uint8_t b) { return b == px[0]; }))
+    std::fill(pixels_.begin(), pixels_.end(), px[0]);
+  else
+    for (size_t i = 0; i < pixels_.size(); i += n) std::copy(px, px + n, &pixels_[i]);
   MarkDirty();
 }
 
