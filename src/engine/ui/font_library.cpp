@@ -221,28 +221,51 @@ bool FontLibrary::Reserve(int w, int h, int& x, int& y) {
 std::vector<unsigned char> DilateCoverage(const std::vector<unsigned char>& cov, int w, int h, int r) {
   const int W = w + 2 * r, H = h + 2 * r;
   std::vector<unsigned char> out(static_cast<size_t>(W) * H, 0);
-  if (w <= 0 || h <= 0 || cov.size() < static_cast<size_t>(w) * h) return out;
+  if (w <= 0 || h <= 0 || r < 0 || cov.size() < static_cast<size_t>(w) * h) return out;
   // Each pixel takes the strongest neighbour within the radius, weakened at
-  // the rim for a soft edge.
+  // the rim for a soft edge. The taps at full weight make a disc, on each row
+  // offset dy the run of dx from -full[dy] to full[dy]; the strongest pixel of
+  // such a run is read from a table of each row's maxima over runs of every
+  // half-width. The rim's taps, strongest first, are tried one by one.
   struct Tap {
     int dx, dy;
     float w;
   };
-  std::vector<Tap> taps;
-  for (int dy = -r - 1; dy <= r + 1; ++dy)
-    for (int dx = -r - 1; dx <= r + 1; ++dx) {
+  const int reach = r + 1;
+  std::vector<Tap> rim;
+  std::vector<int> full(static_cast<size_t>(2 * reach + 1), -1);  // by dy + reach; -1: no full tap
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
       float wgt = std::clamp(static_cast<float>(r) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
-      if (wgt > 0) taps.push_back({dx, dy, wgt});
+      if (wgt >= 1.0f) full[static_cast<size_t>(dy + reach)] = std::max(full[static_cast<size_t>(dy + reach)], std::abs(dx));
+      else if (wgt > 0) rim.push_back({dx, dy, wgt});
     }
-  // Strongest taps first, nearest first among equals: once the best so far
-  // is at least what full coverage under the next tap would give, no later
-  // tap can beat it, and the answer is the same as trying them all.
-  std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) {
-    return a.w != b.w ? a.w > b.w : a.dx * a.dx + a.dy * a.dy < b.dx * b.dx + b.dy * b.dy;
-  });
+  // Once the best so far is at least what full coverage under the next rim
+  // tap would give, no later tap can beat it.
+  std::stable_sort(rim.begin(), rim.end(), [](const Tap& a, const Tap& b) { return a.w > b.w; });
+
+  // runs[k] holds, for every source row and column -reach..w+reach-1, the
+  // strongest coverage within k columns either side.
+  const int kMax = *std::max_element(full.begin(), full.end());
+  const int P = w + 2 * reach;
+  std::vector<std::vector<unsigned char>> runs(static_cast<size_t>(std::max(kMax, 0) + 1));
+  runs[0].assign(static_cast<size_t>(P) * h, 0);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&cov[static_cast<size_t>(y) * w], w, &runs[0][static_cast<size_t>(y) * P + reach]);
+  for (int k = 1; k <= kMax; ++k) {
+    const auto& prev = runs[static_cast<size_t>(k - 1)];
+    auto& cur = runs[static_cast<size_t>(k)];
+    cur.assign(prev.size(), 0);
+    for (int y = 0; y < h; ++y) {
+      const unsigned char* a = &prev[static_cast<size_t>(y) * P];
+      unsigned char* b = &cur[static_cast<size_t>(y) * P];
+      for (int x = 0; x < P; ++x)
+        b[x] = std::max({a[x], x > 0 ? a[x - 1] : uint8_t{0}, x + 1 < P ? a[x + 1] : uint8_t{0}});
+    }
+  }
+
   // Covered pixels counted over every rectangle from the top left, so a
   // pixel with nothing in reach is known to stay clear without its taps.
-  const int reach = r + 1;
   std::vector<int> covered(static_cast<size_t>(w + 1) * (h + 1), 0);
   auto at = [&](int x, int y) -> int& { return covered[static_cast<size_t>(y) * (w + 1) + x]; };
   for (int y = 0; y < h; ++y)
@@ -253,8 +276,12 @@ std::vector<unsigned char> DilateCoverage(const std::vector<unsigned char>& cov,
     for (int x = 0; x < W; ++x) {
       const int sx = x - r, x0 = std::max(sx - reach, 0), x1 = std::min(sx + reach + 1, w);
       if (x0 >= x1 || y0 >= y1 || at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0) continue;
-      float best = 0;
-      for (const Tap& t : taps) {
+      unsigned char strongest = 0;
+      for (int ty = y0; ty < y1; ++ty)
+        if (const int k = full[static_cast<size_t>(ty - sy + reach)]; k >= 0)
+          strongest = std::max(strongest, runs[static_cast<size_t>(k)][static_cast<size_t>(ty) * P + sx + reach]);
+      float best = strongest;  // a full tap's product is the coverage itself
+      for (const Tap& t : rim) {
         if (best >= 255.0f * t.w) break;
         const int tx = sx + t.dx, ty = sy + t.dy;
         if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;

@@ -189,7 +189,8 @@ std::vector<unsigned char> DilateByEveryTap(const std::vector<unsigned char>& co
 
 TEST(GlyphOutline, GrowsCoverageExactlyAsTryingEveryTap) {
   // A stroke with soft edges and a hole, a lone faint pixel in a corner, a
-  // full block: the skipped clear areas and the early stops must not show.
+  // full block, scattered strengths: the skipped clear areas, the runs read
+  // from the table and the early stops must not show.
   const int w = 23, h = 17;
   std::vector<unsigned char> stroke(static_cast<size_t>(w) * h, 0);
   for (int y = 2; y < 15; ++y)
@@ -197,7 +198,13 @@ TEST(GlyphOutline, GrowsCoverageExactlyAsTryingEveryTap) {
   stroke[7 * w + 6] = 0;
   stroke[static_cast<size_t>(h - 1) * w + (w - 1)] = 7;
   std::vector<unsigned char> block(static_cast<size_t>(w) * h, 255);
-  for (const auto* cov : {&stroke, &block})
+  std::vector<unsigned char> speckle(static_cast<size_t>(w) * h, 0);  // scattered strengths, half clear
+  uint32_t seed = 12345;
+  for (auto& c : speckle) {
+    seed = seed * 1664525u + 1013904223u;
+    c = (seed >> 24) & 1 ? static_cast<unsigned char>(seed >> 16) : 0;
+  }
+  for (const auto* cov : {&stroke, &block, &speckle})
     for (int r : {1, 2, 5, 16})
       EXPECT_EQ(ui_detail::DilateCoverage(*cov, w, h, r), DilateByEveryTap(*cov, w, h, r)) << "radius " << r;
   EXPECT_EQ(ui_detail::DilateCoverage({}, w, h, 3), std::vector<unsigned char>(static_cast<size_t>(w + 6) * (h + 6), 0));
