@@ -10,13 +10,22 @@
 //
 //   bench_arena_frame
 //
+// PALMCLASH_BENCH_SHOTS=DIR: BM_MatchFrame's first run saves screenshots
+// there, one of the fight before the slap and some of the knock-out
+// (match.png, ko_NNN.png by frame), to compare a change's picture with
+// the one before it. PALMCLASH_BENCH_TIMES=FILE: every frame's time in ms,
+// one a line, to see the spread.
+//
 // Counters: median_ms and p99_ms per frame, their ratios to the empty frame's
 // median (median_ratio, p99_ratio), draw_calls and triangles of the last
 // frame, spectators_down (how many the throw knocked over); for a change,
 // longest_ms and longest_ratio.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,11 +94,17 @@ struct Game {
     return true;
   }
   /// The first slap of a fresh record is a power slap: the opponent flies.
-  bool KnockOut() {
+  /// `shots`, when set, gets a screenshot of the fight just before it.
+  bool KnockOut(const std::string& shots = {}) {
     gm().PlayBendAnimation();
     if (!FramesUntil([&] { return gm().player() && gm().player()->canHit; })) return false;
+    if (!shots.empty()) Shot(shots + "/match.png");
     gm().Hit(game::SlapGrade{.hitType = game::HitType::POWER_SLAP, .hitForce = game::HitForce::KILL, .slowMotionOn = true});
     return FramesUntil([&] { return gm().phase() == GameManager::Phase::RoundWon; });
+  }
+  void Shot(const std::string& path) const {
+    std::string error;
+    if (!backends.services.renderer->Screenshot(path, &error)) std::fprintf(stderr, "%s\n", error.c_str());
   }
   int SpectatorsDown() const {
     int down = 0;
@@ -136,13 +151,16 @@ void BM_MatchFrame(benchmark::State& state) {
   bench::Display();
   setenv("vblank_mode", "0", 1);  // Mesa: present without waiting for a refresh
   const uint64_t seed = SeedIntoTheCrowd();
+  const char* shotsEnv = std::getenv("PALMCLASH_BENCH_SHOTS");
+  std::string shots = shotsEnv ? shotsEnv : "";
+  if (!shots.empty()) std::filesystem::create_directories(shots);
   std::vector<double> ms;
   int down = 0;
   pc::RenderStats stats;
   for (auto _ : state) {
     state.PauseTiming();
     Game g(false, seed);
-    if (!g.error.empty() || !g.ToTheFight() || !g.KnockOut()) {
+    if (!g.error.empty() || !g.ToTheFight() || !g.KnockOut(shots)) {
       state.SkipWithError(g.error.empty() ? "the fight did not come to a knock-out" : g.error.c_str());
       return;
     }
@@ -152,8 +170,18 @@ void BM_MatchFrame(benchmark::State& state) {
     for (int i = 0; i < kBusyFrames; ++i) {
       ms.push_back(bench::TimeMs([&] { g.Frame(); }));
       stats = g.backends.services.renderer->LastFrameStats();
+      if (!shots.empty() && (i == 0 || i == 5 || i % 40 == 20 || i == kBusyFrames - 1)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/ko_%03d.png", i);
+        g.Shot(shots + name);
+      }
     }
     down = g.SpectatorsDown();
+    shots.clear();  // the first run's pictures are enough
+  }
+  if (const char* times = std::getenv("PALMCLASH_BENCH_TIMES")) {
+    std::ofstream out(times);
+    for (double t : ms) out << t << "\n";
   }
   const double median = bench::Percentile(ms, 0.5), p99 = bench::Percentile(ms, 0.99);
   state.counters["median_ms"] = median;
