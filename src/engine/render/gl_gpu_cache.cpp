@@ -163,7 +163,7 @@ GpuTarget& GpuCache::Target(const RenderTexture& rt) {
   return t;
 }
 
-void GpuCache::FreeReleased() {
+std::vector<uint64_t> GpuCache::FreeReleased() {
   for (uint64_t id : TakeReleasedMeshIds()) {
     geometryKeys_.erase(id);
     auto it = meshes_.find(id);
@@ -173,7 +173,8 @@ void GpuCache::FreeReleased() {
     glDeleteBuffers(1, &it->second.ibo);
     meshes_.erase(it);
   }
-  for (uint64_t id : TakeReleasedTextureIds()) {
+  std::vector<uint64_t> textures = TakeReleasedTextureIds();
+  for (uint64_t id : textures) {
     if (auto it = textures_.find(id); it != textures_.end()) {
       glDeleteTextures(1, &it->second.tex);
       textures_.erase(it);
@@ -183,6 +184,7 @@ void GpuCache::FreeReleased() {
       targets_.erase(it);
     }
   }
+  return textures;
 }
 
 const GpuTarget* GpuCache::FindTarget(const RenderTexture& rt) const {

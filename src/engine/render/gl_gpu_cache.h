@@ -59,8 +59,9 @@ class GpuCache {
   GpuTarget& Target(const RenderTexture& rt);
   /// The framebuffer of a render texture already used, or nullptr.
   const GpuTarget* FindTarget(const RenderTexture& rt) const;
-  /// Frees the GPU side of meshes and textures destroyed since the last call.
-  void FreeReleased();
+  /// Frees the GPU side of meshes and textures destroyed since the last call;
+  /// answers the ids of those textures and render textures.
+  std::vector<uint64_t> FreeReleased();
 
   /// (Re)creates `t` as an RGBA8 colour texture plus, with `depth`, a 24-bit
   /// depth buffer, cleared to transparent. False when the driver refuses it.

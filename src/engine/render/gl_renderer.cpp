@@ -3,9 +3,12 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -42,8 +45,39 @@ struct BatchKey {
 struct Batch {
   const Mesh* mesh = nullptr;
   std::vector<Instance> instances;
-  size_t offset = 0;  // first instance in the frame's instance buffer
+  std::vector<float> depths;  // each instance's distance ahead of the camera
+  size_t offset = 0;          // first instance in the frame's instance buffer
+  float nearest = 0;          // the least of `depths`
 };
+
+/// Opaque batches nearest first, and each one's instances nearest first (by
+/// their bounds' centres), so that the depth test turns away what lies behind
+/// before it is shaded; blended batches keep their order. Answers the draw
+/// order of `batches`.
+template <class Batches>
+void NearestFirst(Batches& batches, std::vector<std::pair<const BatchKey*, Batch*>>& order) {
+  order.clear();
+  std::vector<uint32_t> rank;
+  std::vector<Instance> sorted;
+  for (auto& entry : batches) {
+    Batch& b = entry.second;
+    if (b.instances.empty()) continue;
+    order.push_back({&entry.first, &b});
+    if (entry.first.blend != static_cast<int>(Material::Blend::Opaque)) continue;
+    rank.resize(b.instances.size());
+    for (uint32_t i = 0; i < rank.size(); ++i) rank[i] = i;
+    std::stable_sort(rank.begin(), rank.end(), [&](uint32_t x, uint32_t y) { return b.depths[x] < b.depths[y]; });
+    sorted.clear();
+    for (uint32_t i : rank) sorted.push_back(b.instances[i]);
+    b.instances.swap(sorted);
+    b.nearest = b.depths[rank[0]];
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+    const bool xo = x.first->blend == static_cast<int>(Material::Blend::Opaque);
+    const bool yo = y.first->blend == static_cast<int>(Material::Blend::Opaque);
+    return xo && yo ? x.second->nearest < y.second->nearest : xo > yo;
+  });
+}
 
 /// A unit sphere for the sky with its rings bunched near the horizon, where
 /// the gradient (coloured per vertex) changes fastest.
@@ -172,6 +206,70 @@ struct DrawnArea {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+/// Alpha-blended particles (the confetti's cards) that a texture camera
+/// filmed on a clear, transparent black picture, kept instead of drawn while
+/// nothing has read the picture: the UI lays them straight on the screen
+/// where it shows the picture pixel for pixel, and whatever else reads the
+/// picture has them drawn into it first.
+struct CardPicture {
+  uint64_t version = 0;  ///< the texture's Version() it holds for
+  Mat4 viewProj;
+  std::vector<ParticleVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+/// The corners of a UI command that is one axis-aligned quad with its
+/// picture mapped straight onto it: the screen rectangle and the picture
+/// coordinates at its bottom-left and top-right corners.
+struct QuadMap {
+  float x0, y0, x1, y1;
+  Vec2 bl, tr;
+};
+
+std::optional<QuadMap> StraightQuad(const UiDrawList& list, const UiDrawCmd& cmd) {
+  if (cmd.indexCount != 6) return std::nullopt;
+  QuadMap q{1e30f, 1e30f, -1e30f, -1e30f, {}, {}};
+  for (uint32_t i = 0; i < 6; ++i) {
+    const Vec2 p = list.vertices[list.indices[cmd.firstIndex + i]].pos;
+    q.x0 = std::min(q.x0, p.x), q.x1 = std::max(q.x1, p.x), q.y0 = std::min(q.y0, p.y), q.y1 = std::max(q.y1, p.y);
+  }
+  if (!(q.x1 > q.x0 && q.y1 > q.y0)) return std::nullopt;
+  // Every vertex on a corner of the rectangle, and its picture coordinates
+  // one straight map of its position, read off two opposite corners.
+  bool haveBl = false, haveTr = false;
+  for (uint32_t i = 0; i < 6; ++i) {
+    const UiVertex& v = list.vertices[list.indices[cmd.firstIndex + i]];
+    if ((v.pos.x != q.x0 && v.pos.x != q.x1) || (v.pos.y != q.y0 && v.pos.y != q.y1)) return std::nullopt;
+    if (v.pos.x == q.x0 && v.pos.y == q.y0) q.bl = v.uv, haveBl = true;
+    if (v.pos.x == q.x1 && v.pos.y == q.y1) q.tr = v.uv, haveTr = true;
+  }
+  if (!haveBl || !haveTr || !(q.tr.x > q.bl.x && q.tr.y > q.bl.y)) return std::nullopt;
+  for (uint32_t i = 0; i < 6; ++i) {
+    const UiVertex& v = list.vertices[list.indices[cmd.firstIndex + i]];
+    if (v.uv.x != (v.pos.x == q.x1 ? q.tr.x : q.bl.x) || v.uv.y != (v.pos.y == q.y1 ? q.tr.y : q.bl.y)) return std::nullopt;
+  }
+  return q;
+}
+
+/// The window rectangle (x, y, width, height) that `texture` fills when `cmd`
+/// shows it untinted, pixel for pixel on whole pixels; nothing otherwise.
+std::optional<std::array<int, 4>> PixelForPixel(const UiDrawList& list, const UiDrawCmd& cmd, const RenderTexture& texture) {
+  const std::optional<QuadMap> q = StraightQuad(list, cmd);
+  if (!q) return std::nullopt;
+  for (uint32_t i = 0; i < 6; ++i) {
+    const Color& c = list.vertices[list.indices[cmd.firstIndex + i]].color;
+    if (c.r != 1 || c.g != 1 || c.b != 1 || c.a != 1) return std::nullopt;
+  }
+  const float W = float(texture.Width()), H = float(texture.Height());
+  const float w = (q->x1 - q->x0) / (q->tr.x - q->bl.x), h = (q->y1 - q->y0) / (q->tr.y - q->bl.y);
+  const float x = q->x0 - q->bl.x * w, y = q->y0 - q->bl.y * h;
+  auto whole = [](float f) { return std::fabs(f - std::round(f)) < 1e-3f; };
+  if (std::fabs(w - W) > 1e-3f || std::fabs(h - H) > 1e-3f || !whole(x) || !whole(y) || !whole(q->x0) || !whole(q->y0) ||
+      !whole(q->x1) || !whole(q->y1))
+    return std::nullopt;
+  return std::array<int, 4>{int(std::round(x)), int(std::round(y)), texture.Width(), texture.Height()};
+}
+
 /// Where the UI command's quad shows `area` of its render texture, in screen
 /// pixels, as a scissor (within the command's own clip). False when the
 /// command is not one axis-aligned quad that maps the texture straight onto
@@ -182,30 +280,11 @@ bool ScissorForArea(const UiDrawList& list, const UiDrawCmd& cmd, const RenderTe
     out = {0, 0, 0, 0, true};  // a clear picture: nothing of it shows
     return true;
   }
-  if (cmd.indexCount != 6) return false;
-  float px0 = 1e30f, px1 = -1e30f, py0 = 1e30f, py1 = -1e30f;
-  for (uint32_t i = 0; i < 6; ++i) {
-    const Vec2 p = list.vertices[list.indices[cmd.firstIndex + i]].pos;
-    px0 = std::min(px0, p.x), px1 = std::max(px1, p.x), py0 = std::min(py0, p.y), py1 = std::max(py1, p.y);
-  }
-  if (!(px1 > px0 && py1 > py0)) return false;
-  // Every vertex on a corner of the rectangle, and its picture coordinates
-  // one straight map of its position, read off two opposite corners.
-  Vec2 bl{}, tr{};
-  bool haveBl = false, haveTr = false;
-  for (uint32_t i = 0; i < 6; ++i) {
-    const UiVertex& v = list.vertices[list.indices[cmd.firstIndex + i]];
-    if ((v.pos.x != px0 && v.pos.x != px1) || (v.pos.y != py0 && v.pos.y != py1)) return false;
-    if (v.pos.x == px0 && v.pos.y == py0) bl = v.uv, haveBl = true;
-    if (v.pos.x == px1 && v.pos.y == py1) tr = v.uv, haveTr = true;
-  }
-  if (!haveBl || !haveTr) return false;
+  const std::optional<QuadMap> q = StraightQuad(list, cmd);
+  if (!q) return false;
+  const float px0 = q->x0, px1 = q->x1, py0 = q->y0, py1 = q->y1;
+  const Vec2 bl = q->bl, tr = q->tr;
   const float du = (tr.x - bl.x) / (px1 - px0), dv = (tr.y - bl.y) / (py1 - py0);
-  if (!(du > 0 && dv > 0)) return false;
-  for (uint32_t i = 0; i < 6; ++i) {
-    const UiVertex& v = list.vertices[list.indices[cmd.firstIndex + i]];
-    if (v.uv.x != (v.pos.x == px1 ? tr.x : bl.x) || v.uv.y != (v.pos.y == py1 ? tr.y : bl.y)) return false;
-  }
   const float u0 = bl.x, v0 = bl.y;
   // The area's edges on the screen, two pixels wider each way for the
   // picture's filtering.
@@ -253,7 +332,11 @@ struct GlRenderer::Impl {
   struct {
     GLuint id = 0;
     GLint viewProj;
-  } blob, particle;
+  } blob;
+  struct {
+    GLuint id = 0;
+    GLint viewProj, premultiply;
+  } particle;
   struct {
     GLuint id = 0;
     GLint screen, texture;
@@ -272,6 +355,8 @@ struct GlRenderer::Impl {
   // What each render texture's last draw touched, by its id (see DrawnArea);
   // a texture without an entry may hold anything anywhere.
   std::unordered_map<uint64_t, DrawnArea> drawnAreas;
+  // Pictures of cards not drawn yet, by the texture's id (see CardPicture).
+  std::unordered_map<uint64_t, CardPicture> cardPictures;
   // DrawCamera's account of its picture: `drawnClear` while everything it
   // drew lies inside `drawnX0..drawnX1` by `drawnY0..drawnY1` (pixels) on a
   // transparent clear.
@@ -287,6 +372,7 @@ struct GlRenderer::Impl {
 
   // Frame scratch, kept to avoid reallocating every frame.
   std::map<BatchKey, Batch> batches;
+  std::vector<std::pair<const BatchKey*, Batch*>> drawOrder;  // this camera's batches as drawn
   std::vector<Instance> instanceData;
   std::vector<ParticleVertex> particleVerts;
   std::vector<uint32_t> particleIdx;
@@ -303,6 +389,14 @@ struct GlRenderer::Impl {
   }
 
   // --- GPU copies of engine objects ---
+
+  /// Frees what went away since the last call, and what we knew of it.
+  void FreeReleased() {
+    for (uint64_t id : cache->FreeReleased()) {
+      cardPictures.erase(id);
+      drawnAreas.erase(id);
+    }
+  }
 
   void EnsureFrame() {
     if (frame.fbo && frame.width == drawableW && frame.height == drawableH) return;
@@ -343,7 +437,8 @@ struct GlRenderer::Impl {
     drawnX1 = drawnY1 = -1e30f;
 
     // Gather renderers into instanced batches.
-    for (auto& [k, b] : batches) b.instances.clear();
+    for (auto& [k, b] : batches) b.instances.clear(), b.depths.clear();
+    const Vec3 ahead = cam.transform().Forward();
     std::vector<Instance> blobs;
     const Light* light = nullptr;
     for (Light* l : world.FindComponents<Light>())
@@ -377,6 +472,7 @@ struct GlRenderer::Impl {
         Color c = mat.Color();
         inst.color[0] = c.r; inst.color[1] = c.g; inst.color[2] = c.b; inst.color[3] = c.a;
         b.instances.push_back(inst);
+        b.depths.push_back(Vec3::Dot(centre - camPos, ahead));
       }
 
       if (shadows && r->CastShadows() && lightDir.y < -0.05f) {
@@ -409,10 +505,11 @@ struct GlRenderer::Impl {
     }
 
     // One upload for every instance of this camera.
+    NearestFirst(batches, drawOrder);
     instanceData.clear();
-    for (auto& [k, b] : batches) {
-      b.offset = instanceData.size();
-      instanceData.insert(instanceData.end(), b.instances.begin(), b.instances.end());
+    for (auto& [k, b] : drawOrder) {
+      b->offset = instanceData.size();
+      instanceData.insert(instanceData.end(), b->instances.begin(), b->instances.end());
     }
     size_t blobOffset = instanceData.size();
     instanceData.insert(instanceData.end(), blobs.begin(), blobs.end());
@@ -443,15 +540,14 @@ struct GlRenderer::Impl {
     glUniform4f(lit.fogShape, axis.x, axis.y, axis.z, std::max(0.0f, rs.fogStartDistance));
 
     auto drawBatches = [&](bool transparent) {
-      for (auto& [k, b] : batches) {
-        if (b.instances.empty()) continue;
-        bool isTransparent = k.blend != static_cast<int>(Material::Blend::Opaque);
+      for (const auto& [k, b] : drawOrder) {
+        bool isTransparent = k->blend != static_cast<int>(Material::Blend::Opaque);
         if (isTransparent != transparent) continue;
-        SetBlend(static_cast<Material::Blend>(k.blend));
+        SetBlend(static_cast<Material::Blend>(k->blend));
         glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-        glUniform1f(lit.rim, k.rim);
-        glUniform1f(lit.lit, k.shading == static_cast<int>(Material::Shading::Lit) ? 1.0f : 0.0f);
-        DrawInstanced(*b.mesh, b.offset, b.instances.size());
+        glUniform1f(lit.rim, k->rim);
+        glUniform1f(lit.lit, k->shading == static_cast<int>(Material::Shading::Lit) ? 1.0f : 0.0f);
+        DrawInstanced(*b->mesh, b->offset, b->instances.size());
       }
     };
     // Meshes and blobs may cover anything: the picture's drawn part is unknown.
@@ -519,47 +615,119 @@ struct GlRenderer::Impl {
     glUseProgram(lit.id);
   }
 
-  void DrawParticles(World& world, const Mat4& viewProj, const Mat4& view, uint32_t mask, const GpuTarget& target) {
+  /// The camera-facing cards of every `blend` particle system on `mask`'s
+  /// layers, into particleVerts and particleIdx.
+  void BuildParticles(World& world, const Mat4& view, uint32_t mask, Material::Blend blend) {
     // Camera right and up in world space: the rows of the view rotation.
     Vec3 right{view.m[0], view.m[4], view.m[8]}, up{view.m[1], view.m[5], view.m[9]};
-    for (Material::Blend blend : {Material::Blend::Alpha, Material::Blend::Additive}) {
-      particleVerts.clear();
-      particleIdx.clear();
-      for (ParticleSystem* ps : world.FindComponents<ParticleSystem>()) {
-        if (!ps->Enabled() || ps->Def().blend != blend || ps->ParticleCount() == 0) continue;
-        if (!(mask & (1u << (ps->gameObject().Layer() & 31)))) continue;
-        float look = ps->Def().sprite == ParticleSystemDef::Sprite::Square ? 1.0f : 0.0f;
-        for (const auto& p : ps->Particles()) {
-          Vec3 c = ps->WorldPosition(p);
-          float half = ps->CurrentSize(p) * 0.5f;
-          float a = p.rotation * math::kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
-          Vec3 ax = (right * cs + up * sn) * half, ay = (up * cs - right * sn) * half;
-          if (look > 0.5f) ay = ay * 0.6f;  // confetti cards are oblong
-          Color col = ps->CurrentColor(p);
-          auto base = static_cast<uint32_t>(particleVerts.size());
-          particleVerts.push_back({c - ax - ay, col, {0, 0, look}});
-          particleVerts.push_back({c + ax - ay, col, {1, 0, look}});
-          particleVerts.push_back({c + ax + ay, col, {1, 1, look}});
-          particleVerts.push_back({c - ax + ay, col, {0, 1, look}});
-          particleIdx.insert(particleIdx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        }
+    particleVerts.clear();
+    particleIdx.clear();
+    for (ParticleSystem* ps : world.FindComponents<ParticleSystem>()) {
+      if (!ps->Enabled() || ps->Def().blend != blend || ps->ParticleCount() == 0) continue;
+      if (!(mask & (1u << (ps->gameObject().Layer() & 31)))) continue;
+      float look = ps->Def().sprite == ParticleSystemDef::Sprite::Square ? 1.0f : 0.0f;
+      for (const auto& p : ps->Particles()) {
+        Vec3 c = ps->WorldPosition(p);
+        float half = ps->CurrentSize(p) * 0.5f;
+        float a = p.rotation * math::kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+        Vec3 ax = (right * cs + up * sn) * half, ay = (up * cs - right * sn) * half;
+        if (look > 0.5f) ay = ay * 0.6f;  // confetti cards are oblong
+        Color col = ps->CurrentColor(p);
+        auto base = static_cast<uint32_t>(particleVerts.size());
+        particleVerts.push_back({c - ax - ay, col, {0, 0, look}});
+        particleVerts.push_back({c + ax - ay, col, {1, 0, look}});
+        particleVerts.push_back({c + ax + ay, col, {1, 1, look}});
+        particleVerts.push_back({c - ax + ay, col, {0, 1, look}});
+        particleIdx.insert(particleIdx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
       }
+    }
+  }
+
+  /// Draws cards with the particle program, blended by `blend`, into the
+  /// bound framebuffer. `premultiply` scales their colour by their alpha once
+  /// more: the look of a picture of them laid over the screen with alpha
+  /// blending (the picture holds colour times alpha, blended by alpha again).
+  void DrawCards(const std::vector<ParticleVertex>& verts, const std::vector<uint32_t>& indices, const Mat4& viewProj,
+                 Material::Blend blend, bool premultiply) {
+    glUseProgram(particle.id);
+    glUniformMatrix4fv(particle.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform1f(particle.premultiply, premultiply ? 1.0f : 0.0f);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(ParticleVertex), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    SetBlend(blend);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats->drawCalls;
+    stats->triangles += static_cast<int>(indices.size() / 3);
+  }
+
+  void DrawParticles(World& world, const Mat4& viewProj, const Mat4& view, uint32_t mask, const GpuTarget& target) {
+    for (Material::Blend blend : {Material::Blend::Alpha, Material::Blend::Additive}) {
+      BuildParticles(world, view, mask, blend);
       if (particleIdx.empty()) continue;
       if (drawnClear) GrowDrawnArea(particleVerts, viewProj, target);
-      glUseProgram(particle.id);
-      glUniformMatrix4fv(particle.viewProj, 1, GL_FALSE, viewProj.m);
-      glBindVertexArray(particleVao);
-      glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-      glBufferData(GL_ARRAY_BUFFER, particleVerts.size() * sizeof(ParticleVertex), particleVerts.data(), GL_STREAM_DRAW);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, particleIdx.size() * sizeof(uint32_t), particleIdx.data(), GL_STREAM_DRAW);
-      glDisable(GL_CULL_FACE);
-      glDepthMask(GL_FALSE);
-      SetBlend(blend);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIdx.size()), GL_UNSIGNED_INT, nullptr);
-      ++stats->drawCalls;
-      stats->triangles += static_cast<int>(particleIdx.size() / 3);
+      DrawCards(particleVerts, particleIdx, viewProj, blend, false);
       stats->particles += static_cast<int>(particleVerts.size() / 4);
     }
+  }
+
+  /// For a camera that clears `texture` to transparent black and sees only
+  /// alpha-blended particles: keeps their cards as the texture's picture
+  /// instead of drawing them. False (nothing kept) for any other camera.
+  bool KeepCards(World& world, Camera& cam, const RenderTexture& texture) {
+    const Color bg = cam.BackgroundColor();
+    if (cam.GetClearFlags() != Camera::ClearFlags::SolidColor || bg.r != 0 || bg.g != 0 || bg.b != 0 || bg.a != 0)
+      return false;
+    const uint32_t mask = cam.CullingMask();
+    for (MeshRenderer* r : world.FindComponents<MeshRenderer>())
+      if (r->Enabled() && r->GetMesh() && (mask & (1u << (r->gameObject().Layer() & 31)))) return false;
+    const Mat4 view = cam.ViewMatrix();
+    BuildParticles(world, view, mask, Material::Blend::Additive);
+    if (!particleIdx.empty()) return false;  // light adds up in the picture: no straight look for it
+    BuildParticles(world, view, mask, Material::Blend::Alpha);
+    cardPictures[texture.Id()] = {texture.Version(), cam.ProjectionMatrix() * view, particleVerts, particleIdx};
+    drawnAreas.erase(texture.Id());
+    ++stats->cameras;
+    stats->particles += static_cast<int>(particleVerts.size() / 4);
+    return true;
+  }
+
+  /// The cards `texture` holds and has not drawn yet, if any.
+  const CardPicture* KeptCards(const RenderTexture& texture) const {
+    auto it = cardPictures.find(texture.Id());
+    return it != cardPictures.end() && it->second.version == texture.Version() ? &it->second : nullptr;
+  }
+
+  /// Draws the cards `texture` holds into it, for anything that reads it
+  /// other than the UI's pixel-for-pixel draw.
+  void DrawKeptCards(const RenderTexture& texture) {
+    auto it = cardPictures.find(texture.Id());
+    if (it == cardPictures.end()) return;
+    const CardPicture picture = std::move(it->second);
+    cardPictures.erase(it);
+    if (picture.version != texture.Version()) return;
+    const GpuTarget target = cache->Target(texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawnClear = true;
+    drawnX0 = drawnY0 = 1e30f;
+    drawnX1 = drawnY1 = -1e30f;
+    if (!picture.indices.empty()) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      GrowDrawnArea(picture.vertices, picture.viewProj, target);
+      DrawCards(picture.vertices, picture.indices, picture.viewProj, Material::Blend::Alpha, false);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    RememberDrawn(texture);
   }
 
   /// Widens the drawn part by the cards' corners on the target; a corner at
@@ -607,22 +775,23 @@ struct GlRenderer::Impl {
     std::vector<ImageEffect*> effects;
     for (const auto& c : cam.gameObject().Components())
       if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->Enabled()) effects.push_back(e);
-    if (effects.empty()) {
-      DrawCamera(world, cam, cache->Target(target));
-      RememberDrawn(target);
-      return;
-    }
     // The camera draws into the first as it would into its target, depth
     // buffer and all; the second only ever holds an effect's output, which
     // tests no depth (2 MB less at the window's size).
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2 && !effects.empty(); ++i) {
       auto& s = scratch[i];
       const int depthBits = i == 0 ? target.DepthBits() : 0;
       if (!s || s->Width() != target.Width() || s->Height() != target.Height() || s->DepthBits() != depthBits)
         s = std::make_unique<RenderTexture>(target.Width(), target.Height(), depthBits);
     }
-    DrawCamera(world, cam, cache->Target(*scratch[0]));
-    RememberDrawn(*scratch[0]);
+    RenderTexture& first = effects.empty() ? target : *scratch[0];
+    if (!KeepCards(world, cam, first)) {
+      // A camera that does not clear draws over what the picture holds.
+      if (cam.GetClearFlags() == Camera::ClearFlags::SolidColor) cardPictures.erase(first.Id());
+      else DrawKeptCards(first);
+      DrawCamera(world, cam, cache->Target(first));
+      RememberDrawn(first);
+    }
     for (size_t i = 0; i < effects.size(); ++i) {
       RenderTexture& source = *scratch[i % 2];
       RenderTexture& destination = i + 1 == effects.size() ? target : *scratch[(i + 1) % 2];
@@ -633,6 +802,17 @@ struct GlRenderer::Impl {
   }
 
   void Blit(const RenderTexture& source, RenderTexture& destination) {
+    // A copy of cards not drawn yet, at the same size, is the same cards.
+    if (const CardPicture* kept = KeptCards(source);
+        kept && source.Width() == destination.Width() && source.Height() == destination.Height()) {
+      CardPicture copy = *kept;
+      copy.version = destination.Version();
+      cardPictures[destination.Id()] = std::move(copy);
+      drawnAreas.erase(destination.Id());
+      return;
+    }
+    DrawKeptCards(source);
+    cardPictures.erase(destination.Id());
     const GpuTarget from = cache->Target(source);  // copies: the second lookup may move the first
     const GpuTarget to = cache->Target(destination);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
@@ -686,6 +866,36 @@ struct GlRenderer::Impl {
     DrawUi(screen, uiList);
   }
 
+  /// False for a command pointing outside its list: it is skipped rather than trusted.
+  static bool ValidCommand(const UiDrawList& list, const UiDrawCmd& cmd) {
+    if (cmd.indexCount == 0 || size_t(cmd.firstIndex) + cmd.indexCount > list.indices.size()) return false;
+    const auto range = list.indices.begin() + cmd.firstIndex;
+    return std::none_of(range, range + cmd.indexCount, [&](uint32_t i) { return i >= list.vertices.size(); });
+  }
+
+  /// In the UI pass: a picture of kept cards that `cmd` shows pixel for pixel
+  /// is the cards themselves, blended straight onto the screen inside the
+  /// command's quad and clip, with the look the picture would have had.
+  void DrawCardsOnScreen(const UiDrawList& list, const UiDrawCmd& cmd, const CardPicture& cards, const GpuTarget& screen) {
+    const std::optional<std::array<int, 4>> at = PixelForPixel(list, cmd, *cmd.renderTexture);
+    if (cards.indices.empty() || !at) return;  // a clear picture shows nothing
+    const std::optional<QuadMap> q = StraightQuad(list, cmd);
+    int x0 = int(std::round(q->x0)), y0 = int(std::round(q->y0)), x1 = int(std::round(q->x1)), y1 = int(std::round(q->y1));
+    if (cmd.clip.enabled) {
+      x0 = std::max(x0, cmd.clip.x), y0 = std::max(y0, cmd.clip.y);
+      x1 = std::min(x1, cmd.clip.x + cmd.clip.width), y1 = std::min(y1, cmd.clip.y + cmd.clip.height);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glViewport((*at)[0], (*at)[1], (*at)[2], (*at)[3]);
+    DrawCards(cards.vertices, cards.indices, cards.viewProj, Material::Blend::Alpha, true);
+    // Back to the UI's own state.
+    glViewport(0, 0, screen.width, screen.height);
+    glUseProgram(ui.id);
+    glBindVertexArray(uiVao);
+  }
+
   static void ClearToBlack(const GpuTarget& screen, GLbitfield buffers) {
     glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
     glViewport(0, 0, screen.width, screen.height);
@@ -695,6 +905,12 @@ struct GlRenderer::Impl {
 
   void DrawUi(const GpuTarget& screen, const UiDrawList& ui_list) {
     if (ui_list.commands.empty()) return;
+    // Kept cards the UI shows other than pixel for pixel are drawn into their
+    // picture first, before the UI's own state is set up.
+    for (const UiDrawCmd& cmd : ui_list.commands)
+      if (cmd.renderTexture && KeptCards(*cmd.renderTexture) && ValidCommand(ui_list, cmd) &&
+          !PixelForPixel(ui_list, cmd, *cmd.renderTexture))
+        DrawKeptCards(*cmd.renderTexture);
     glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_DEPTH_TEST);
@@ -709,12 +925,12 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, ui_list.vertices.size() * sizeof(UiVertex), ui_list.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, ui_list.indices.size() * sizeof(uint32_t), ui_list.indices.data(), GL_STREAM_DRAW);
-    // Commands pointing outside the list are skipped rather than trusted.
-    const uint32_t vertexCount = static_cast<uint32_t>(ui_list.vertices.size());
     for (const UiDrawCmd& cmd : ui_list.commands) {
-      if (cmd.indexCount == 0 || size_t(cmd.firstIndex) + cmd.indexCount > ui_list.indices.size()) continue;
-      auto range = ui_list.indices.begin() + cmd.firstIndex;
-      if (std::any_of(range, range + cmd.indexCount, [&](uint32_t i) { return i >= vertexCount; })) continue;
+      if (!ValidCommand(ui_list, cmd)) continue;
+      if (const CardPicture* cards = cmd.renderTexture ? KeptCards(*cmd.renderTexture) : nullptr) {
+        DrawCardsOnScreen(ui_list, cmd, *cards, screen);
+        continue;
+      }
       GLuint tex = white;
       if (cmd.renderTexture) tex = cache->Target(*cmd.renderTexture).color;
       else if (cmd.texture) tex = cache->Upload(*cmd.texture);
@@ -782,6 +998,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error, const std::st
   m.sky.ground = loc(m.sky.id, "uGround");
   m.blob.viewProj = loc(m.blob.id, "uViewProj");
   m.particle.viewProj = loc(m.particle.id, "uViewProj");
+  m.particle.premultiply = loc(m.particle.id, "uPremultiply");
   m.ui.screen = loc(m.ui.id, "uScreen");
   m.ui.texture = loc(m.ui.id, "uTexture");
 
@@ -845,7 +1062,7 @@ void GlRenderer::SubmitUi(const UiDrawList& list) { impl_->ui_list = list; }
 
 bool GlRenderer::RenderCamera(World& world, Camera& camera) {
   Impl& m = *impl_;
-  m.cache->FreeReleased();
+  m.FreeReleased();
   m.EnsureFrame();
   RenderStats saved = stats_;
   if (camera.TargetTexture()) m.DrawTextureCamera(world, camera, *this);
@@ -857,6 +1074,7 @@ bool GlRenderer::RenderCamera(World& world, Camera& camera) {
 void GlRenderer::Blit(const RenderTexture& source, RenderTexture& destination) { impl_->Blit(source, destination); }
 
 bool GlRenderer::ReadRenderTexture(const RenderTexture& source, Texture& out) {
+  impl_->DrawKeptCards(source);
   const GpuTarget* target = impl_->cache->FindTarget(source);
   std::vector<uint8_t> rgba;
   if (!target || !GpuCache::ReadTarget(*target, rgba)) return false;
@@ -895,7 +1113,7 @@ void GlRenderer::Render(World& world) {
   Impl& m = *impl_;
   world.screen().width = m.drawableW;
   world.screen().height = m.drawableH;
-  m.cache->FreeReleased();
+  m.FreeReleased();
   stats_ = {};
   m.DrawFrame(world, m.Window(), m.ui_list, *this);
   m.lastWorld = &world;

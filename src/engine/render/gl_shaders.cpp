@@ -291,8 +291,11 @@ uniform mat4 uViewProj;
 }
 )";
 
+// uPremultiply 1 scales the colour by the alpha (cards laid on the screen
+// with the look of a picture of them, see the renderer's CardPicture).
 const char* const kParticleFragment = PC_GLSL_FRAGMENT_HEADER R"(in vec4 vColor;
 in vec3 vUv;
+uniform float uPremultiply;
 out vec4 fragColor;
 void main() {
   float a = 1.0;
@@ -301,7 +304,8 @@ void main() {
     a = 1.0 - smoothstep(0.0, 1.0, r);
     a *= a;
   }
-  fragColor = vec4(vColor.rgb, vColor.a * a);
+  a *= vColor.a;
+  fragColor = vec4(vColor.rgb * mix(1.0, a, uPremultiply), a);
 }
 )";
 

@@ -209,6 +209,75 @@ TEST_F(GlFrameTest, APictureClearButForItsParticlesShowsEveryOneOfThem) {
   EXPECT_EQ(At(3, 476).r, 0);
 }
 
+/// A plain copy, as a pass-through image effect makes it.
+class CopyEffect : public ImageEffect {
+ public:
+  void OnRenderImage(const RenderTexture& source, RenderTexture& destination, Renderer& renderer) override {
+    renderer.Blit(source, destination);
+  }
+};
+
+TEST_F(GlFrameTest, CardsOnAClearPictureLookTheSameLaidStraightOnTheScreen) {
+  // Confetti's set-up: an effects camera films alpha-blended cards on a clear
+  // picture, copied by an effect, that the UI lays over the window. Shown
+  // pixel for pixel the cards go straight onto the screen; the frame must
+  // look as the picture itself blended over it would.
+  constexpr int kCards = 8;
+  Camera& screen = AddCamera({0, 0, -5}, {0, 0, 0});
+  screen.SetCullingMask(~(1u << kCards));
+  screen.SetClearFlags(Camera::ClearFlags::SolidColor);
+  screen.SetBackgroundColor(Color{0.2f, 0.4f, 0.6f, 1});
+  auto picture = std::make_shared<RenderTexture>(270, 480);
+  Camera& effects = AddCamera({0, 0, -5}, {0, 0, 0});
+  effects.SetClearFlags(Camera::ClearFlags::SolidColor);
+  effects.SetBackgroundColor(Color{0, 0, 0, 0});
+  effects.SetCullingMask(1u << kCards);
+  effects.SetTargetTexture(picture);
+  effects.gameObject().AddComponent<CopyEffect>();
+  struct Card {
+    Vec3 spot;
+    Color color;
+  };
+  const Card cards[] = {{{1.1f, 1.8f, 0}, Color{1, 0.1f, 0.1f, 1}}, {{-1.0f, -0.9f, 0}, Color{0.1f, 1, 0.3f, 0.5f}}};
+  for (const Card& card : cards) {
+    auto& fx = world_->CreateObject("Cards");
+    fx.SetLayer(kCards);
+    fx.transform().SetPosition(card.spot);
+    fx.AddComponent<ParticleSystem>(ParticleSystemDef{
+        .emissionRate = 0, .bursts = {{0, 1}}, .startSpeed = {0, 0}, .startSize = {1, 1}, .startColors = {card.color},
+        .shape = ParticleSystemDef::Shape::Point, .sprite = ParticleSystemDef::Sprite::Square,
+        .blend = Material::Blend::Alpha});
+  }
+  auto showAt = [&](float size) {
+    UiDrawList list;
+    list.vertices = {{{0, 0}, {0, 0}, Color::White()}, {{size * 270, 0}, {1, 0}, Color::White()},
+                     {{size * 270, size * 480}, {1, 1}, Color::White()}, {{0, size * 480}, {0, 1}, Color::White()}};
+    list.indices = {0, 1, 2, 0, 2, 3};
+    list.commands.push_back({nullptr, picture.get(), 0, 6, {}});
+    platform_->renderer->SubmitUi(list);
+    Frame();
+  };
+  showAt(1);
+  Texture copy(1, 1);
+  ASSERT_TRUE(platform_->renderer->ReadRenderTexture(*picture, copy)) << "the picture can still be read";
+  for (const Card& card : cards) {
+    const Vec3 s = effects.WorldToScreenPoint(card.spot);
+    const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+    const Color inPicture = copy.GetPixel(x, copy.Height() - 1 - y);
+    EXPECT_NEAR(inPicture.a, card.color.a, 0.02f) << "the picture holds the card";
+    const Rgb shown = At(x, y);
+    const float under[3] = {0.2f, 0.4f, 0.6f}, got[3] = {float(shown.r), float(shown.g), float(shown.b)};
+    const float held[3] = {inPicture.r, inPicture.g, inPicture.b};
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(got[c], 255 * (inPicture.a * held[c] + (1 - inPicture.a) * under[c]), 3) << "channel " << c << " at " << x;
+  }
+  // Shown at half size it is the picture, drawn and scaled.
+  showAt(0.5f);
+  const Vec3 s = effects.WorldToScreenPoint(cards[0].spot);
+  EXPECT_GT(At(static_cast<int>(s.x / 2), static_cast<int>(s.y / 2)).r, 240);
+  EXPECT_LT(At(static_cast<int>(s.x / 2), static_cast<int>(s.y / 2)).g, 40);
+}
+
 // WebGL refuses any draw of a vertex array with an enabled attribute that has
 // no buffer ("no buffer is bound to enabled attribute"); Mesa lets it pass.
 // After a frame of plain, instanced and UI draws, every vertex array the
@@ -335,6 +404,42 @@ TEST_F(GlFrameTest, CullingMaskHidesLayersAndSharedMeshesDrawOnce) {
   Rgb shown = At(width_ / 2, height_ / 2);
   EXPECT_GT(shown.r, 120);
   EXPECT_LT(shown.g, 40);
+}
+
+TEST_F(GlFrameTest, NearestFirstKeepsEveryInstanceItsOwnPlaceAndColour) {
+  // Opaque meshes go nearest first, a shared mesh's instances too: each must
+  // still be drawn where it stands in its own colour, in front of what is behind.
+  Camera& cam = AddCamera({0, 0, -10}, {0, 0, 0});
+  cam.SetClearFlags(Camera::ClearFlags::SolidColor);
+  cam.SetBackgroundColor(Color::Black());
+  struct Case {
+    Vec3 at;
+    float size;
+    Color color;
+    bool box;
+  };
+  const Case cases[] = {
+      {{0, 0, 6}, 6, Color{0, 0, 1, 1}, true},       // far and wide, made first
+      {{0, 0, 0}, 1, Color::Red(), true},         // in front of it
+      {{-1.5f, 1.5f, 3}, 1, Color{0, 1, 0, 1}, true},
+      {{1.5f, -1.5f, -2}, 1, Color{1, 1, 0, 1}, false},  // another mesh, nearest of all
+  };
+  auto box = Mesh::Box();
+  for (const Case& c : cases) {
+    auto& o = world_->CreateObject("Thing");
+    o.transform().SetPosition(c.at);
+    o.transform().SetLocalScale({c.size, c.size, c.size});
+    o.AddComponent<MeshRenderer>(c.box ? box : Mesh::Sphere(0.5f, 12), c.color).GetMaterial().SetShading(Material::Shading::Unlit);
+  }
+  Frame();
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 2);
+  for (const Case& c : cases) {
+    const Vec3 front = c.at - Vec3{0, 0, c.size * 0.5f};
+    const Rgb px = AtWorld(cam, c.at.z > 5 ? front + Vec3{2.2f, 0, 0} : front);
+    EXPECT_NEAR(px.r, 255 * c.color.r, 2) << c.at.z;
+    EXPECT_NEAR(px.g, 255 * c.color.g, 2) << c.at.z;
+    EXPECT_NEAR(px.b, 255 * c.color.b, 2) << c.at.z;
+  }
 }
 
 TEST_F(GlFrameTest, OnlyWhatTheCameraCanSeeIsDrawn) {
