@@ -32,6 +32,9 @@ struct ParticleVertex {
   Vec3 uv;  // u, v, look (0 glow, 1 square)
 };
 
+/// Triangles the opaque pass draws between two flushes (see DrawCamera).
+constexpr int kTrianglesPerFlush = 8000;
+
 struct BatchKey {
   uint64_t mesh;
   int blend;
@@ -539,6 +542,7 @@ struct GlRenderer::Impl {
     const Vec3 axis = rs.fogRadial ? Vec3{} : cam.transform().Forward();
     glUniform4f(lit.fogShape, axis.x, axis.y, axis.z, std::max(0.0f, rs.fogStartDistance));
 
+    int handedOver = stats->triangles;
     auto drawBatches = [&](bool transparent) {
       for (const auto& [k, b] : drawOrder) {
         bool isTransparent = k->blend != static_cast<int>(Material::Blend::Opaque);
@@ -548,6 +552,13 @@ struct GlRenderer::Impl {
         glUniform1f(lit.rim, k->rim);
         glUniform1f(lit.lit, k->shading == static_cast<int>(Material::Shading::Lit) ? 1.0f : 0.0f);
         DrawInstanced(*b->mesh, b->offset, b->instances.size());
+        // Hand the driver the opaque scene in pieces: a software
+        // rasteriser's threads fill one while this thread shades and bins
+        // the next, instead of waiting for the whole frame.
+        if (!transparent && stats->triangles - handedOver >= kTrianglesPerFlush) {
+          glFlush();
+          handedOver = stats->triangles;
+        }
       }
     };
     // Meshes and blobs may cover anything: the picture's drawn part is unknown.
