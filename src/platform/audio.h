@@ -78,7 +78,7 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 namespace audio {
 
 /// The engine's synthesised clip of that name, made on first use (the desktop
-/// makes them all ahead, beside its first frames) and shared afterwards;
+/// makes them all ahead once its sound device is open) and shared afterwards;
 /// nullptr for a name it does not know. Safe to call from any thread. Names: "slap_okay",
 /// "slap_great", "slap_perfect", "slap_ko", "slap_miss", "fly", "fall",
 /// "cheer", "player_ko", "powerup", "coins". Deterministic: the same name
@@ -182,10 +182,11 @@ class AudioDevice : public System {
 
 /// The desktop device (SDL2_mixer). Opening a sound device can take a tenth of
 /// a second (longer with no sound card), so it opens beside the frames after
-/// the first: plays before it is open are silent. The synthesised clips are
-/// made beside them too (on a thread; in the browser, one a frame), so that
-/// SynthClip finds them ready. When none opens it logs one line and
-/// stays silent; sound never stops the game.
+/// the first: plays before it is open are silent. Once it is open the
+/// synthesised clips are made beside the frames (on a thread; in the browser,
+/// one a frame), so that SynthClip finds them ready. When none opens it logs
+/// one line and stays silent, its SynthClip giving clips that carry only their
+/// lengths, as the silent device's do; sound never stops the game.
 std::unique_ptr<AudioDevice> CreateDesktopAudio();
 /// The silent device of headless runs and tests: no output, same voices and
 /// "sound" events; voices end after their clip's length of real time.

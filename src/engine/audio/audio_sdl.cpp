@@ -175,17 +175,20 @@ std::unique_ptr<AudioDevice> OpenOrSilence() {
   return std::make_unique<NullAudioDevice>("audio: no sound device (" + error + "); playing silently");
 }
 
+bool Audible(const AudioDevice& device) { return dynamic_cast<const NullAudioDevice*>(&device) == nullptr; }
+
 /// The desktop's sound: silent while the device opens on a thread of its own,
 /// then every call goes to the device that opened (or the silent fallback);
-/// the swap happens in Update, on the frame loop's thread. The synthesised
-/// clips are made meanwhile on another thread. Both threads start once the
-/// first frame is up: on a two-core machine they would otherwise take a core
-/// from the window's first picture. The browser has no threads: its device
-/// opens at once and it makes one clip a frame.
+/// the swap happens in Update, on the frame loop's thread. The opening starts
+/// once the first frame is up: on a two-core machine it would otherwise take a
+/// core from the window's first picture. Once a device has opened, the
+/// synthesised clips are made on another thread; the silent fallback plays
+/// clips that carry only their lengths, so none are made for it. The browser
+/// has no threads: its device opens at once and it makes one clip a frame.
 class DesktopAudioDevice final : public AudioDevice {
  public:
 #ifdef __EMSCRIPTEN__
-  DesktopAudioDevice() : current_(OpenOrSilence()) {}
+  DesktopAudioDevice() : current_(OpenOrSilence()), opened_(true), clipsMade_(!Audible(*current_)) {}
 #else
   DesktopAudioDevice() = default;
   ~DesktopAudioDevice() override {
@@ -203,16 +206,22 @@ class DesktopAudioDevice final : public AudioDevice {
     current_->SetPaused(paused);
   }
   std::string_view BackendName() const override { return current_->BackendName(); }
+  /// Until the device has opened, clips as an open device would play them.
+  AudioClipPtr SynthClip(std::string_view name) const override {
+    return opened_ ? current_->SynthClip(name) : audio::SynthClip(name);
+  }
 
   void Update(World& world) override {
 #ifdef __EMSCRIPTEN__
     if (!clipsMade_) clipsMade_ = !audio::MakeNextSynthClip();
 #else
     // Update runs before the frame's render: the second one comes after the first picture.
-    if (++updates_ == 2) StartThreads();
+    if (++updates_ == 2) StartOpening();
     if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       current_ = opening_.get();
       current_->SetPaused(paused_);
+      opened_ = true;
+      if (Audible(*current_)) clips_ = std::async(std::launch::async, [] { while (audio::MakeNextSynthClip()) {} });
     }
 #endif
     // The lines about what opened go out from here: the program installs its
@@ -224,16 +233,13 @@ class DesktopAudioDevice final : public AudioDevice {
   void StartVoice(const PlayRequest& request, float volume) override { StartVoiceOn(*current_, request, volume); }
 
  private:
-#ifdef __EMSCRIPTEN__
-  bool clipsMade_ = false;
-#else
-  void StartThreads() {
+#ifndef __EMSCRIPTEN__
+  void StartOpening() {
     opening_ = std::async(std::launch::async, [] {
       auto device = OpenOrSilence();
       SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
       return device;
     });
-    clips_ = std::async(std::launch::async, [] { while (audio::MakeNextSynthClip()) {} });
   }
 
   int updates_ = 0;
@@ -241,6 +247,10 @@ class DesktopAudioDevice final : public AudioDevice {
   std::future<void> clips_;
 #endif
   std::unique_ptr<AudioDevice> current_ = std::make_unique<NullAudioDevice>();
+  bool opened_ = false;  ///< current_ is the device that opened, or the fallback
+#ifdef __EMSCRIPTEN__
+  bool clipsMade_ = false;
+#endif
   bool paused_ = false;
 };
 

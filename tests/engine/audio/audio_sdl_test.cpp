@@ -110,6 +110,29 @@ TEST(DesktopAudio, FallsBackToSilenceWithOneLogLineWhenNoDeviceOpens) {
   EXPECT_EQ(device->BackendName(), "null");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("no sound device"), std::string::npos) << lines[0];
+  // Nothing will be heard: its clips are the lengths of the real ones, no samples.
+  auto clip = device->SynthClip("cheer");
+  auto heard = pc::audio::SynthClip("cheer");
+  ASSERT_TRUE(clip && heard);
+  EXPECT_TRUE(clip->Samples().empty());
+  EXPECT_EQ(clip->Frames(), heard->Frames());
+  EXPECT_EQ(clip->Channels(), heard->Channels());
+}
+
+TEST(DesktopAudio, ClipsCarrySamplesWhileTheDeviceOpensAndOnceItHasOpened) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = pc::CreateDesktopAudio();
+  EXPECT_FALSE(device->SynthClip("slap_ko")->Samples().empty()) << "it may open yet";
+  pc::Services services;
+  pc::World world{services};
+  world.AddSystem(device.get());
+  for (int i = 0; i < 500 && device->BackendName() == "null"; ++i) {
+    world.Step(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  if (device->BackendName() != "sdl_mixer") GTEST_SKIP() << "SDL's dummy audio driver did not open";
+  EXPECT_FALSE(device->SynthClip("coins")->Samples().empty());
 }
 
 }  // namespace
