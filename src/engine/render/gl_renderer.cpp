@@ -184,6 +184,17 @@ bool CoversWindow(const UiDrawList& list, const UiDrawCmd& cmd, size_t first, in
          std::fabs(area - rectArea) <= 1e-3f * rectArea && OpaqueAt(cmd.texture, v[0]->uv);
 }
 
+/// True when triangle `first` of the list is one solid colour at full alpha,
+/// so that drawn without blending it leaves the same pixels as blended.
+bool OpaqueTriangle(const UiDrawList& list, const UiDrawCmd& cmd, size_t first) {
+  const UiVertex& a = list.vertices[list.indices[first]];
+  for (size_t i = 0; i < 3; ++i) {
+    const UiVertex& v = list.vertices[list.indices[first + i]];
+    if (v.color.a < 1 || v.uv.x != a.uv.x || v.uv.y != a.uv.y) return false;
+  }
+  return OpaqueAt(cmd.texture, a.uv);
+}
+
 /// True when some opaque rectangle of the UI (a splash, a full-screen panel)
 /// hides the whole window, so that the scene drawn under the UI cannot show.
 bool UiCoversWindow(const UiDrawList& list, int width, int height) {
@@ -959,9 +970,22 @@ struct GlRenderer::Impl {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(size_t(cmd.firstIndex) * sizeof(uint32_t)));
-      ++stats->drawCalls;
+      // Runs of solid, full-alpha triangles (panels, bars, the banner) go
+      // without blending: the same pixels, with no read of what is under them,
+      // and the driver may drop what it had binned behind a tile they cover.
+      const size_t end = size_t(cmd.firstIndex) + cmd.indexCount / 3 * 3;
+      for (size_t run = cmd.firstIndex; run < end;) {
+        const auto opaqueAt = [&](size_t t) { return !cmd.renderTexture && OpaqueTriangle(ui_list, cmd, t); };
+        const bool opaque = opaqueAt(run);
+        size_t next = run + 3;
+        while (next < end && opaqueAt(next) == opaque) next += 3;
+        if (opaque) glDisable(GL_BLEND);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(next - run), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(run * sizeof(uint32_t)));
+        if (opaque) glEnable(GL_BLEND);
+        ++stats->drawCalls;
+        run = next;
+      }
       stats->triangles += static_cast<int>(cmd.indexCount / 3);
     }
     glDisable(GL_SCISSOR_TEST);
