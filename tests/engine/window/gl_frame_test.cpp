@@ -492,6 +492,30 @@ TEST_F(GlFrameTest, FirstFrameUnderAnOpaqueWindowCoverDrawsTheUiAlone) {
   EXPECT_EQ(At(width_ / 2, height_ / 2).g, 128);
 }
 
+TEST_F(GlFrameTest, SolidUiTrianglesDrawnUnblendedKeepTheirPlaceBetweenBlendedOnes) {
+  // One command: red at half alpha over all, solid green over the left half,
+  // blue at half alpha over all. The green goes in a draw of its own without
+  // blending; the blue must still land on it.
+  const int w = platform_->window->DrawableWidth(), h = platform_->window->DrawableHeight();
+  UiDrawList list;
+  const auto quad = [&](float x1, Color c) {
+    const auto first = static_cast<uint32_t>(list.vertices.size());
+    list.vertices.insert(list.vertices.end(), {{{0, 0}, {}, c}, {{x1, 0}, {}, c}, {{x1, float(h)}, {}, c}, {{0, float(h)}, {}, c}});
+    list.indices.insert(list.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  };
+  quad(float(w), {1, 0, 0, 0.5f});
+  quad(float(w / 2), {0, 1, 0, 1});
+  quad(float(w), {0, 0, 1, 0.5f});
+  list.commands = {{nullptr, nullptr, 0, static_cast<uint32_t>(list.indices.size()), {}}};
+  platform_->renderer->SubmitUi(list);
+  Frame();
+  EXPECT_EQ(platform_->renderer->LastFrameStats().drawCalls, 3);
+  const auto near = [](Rgb c, int r, int g, int b) { return std::abs(c.r - r) <= 2 && std::abs(c.g - g) <= 2 && std::abs(c.b - b) <= 2; };
+  const Rgb left = At(width_ / 4, height_ / 2), right = At(width_ * 3 / 4, height_ / 2);
+  EXPECT_TRUE(near(left, 0, 128, 128)) << int(left.r) << "," << int(left.g) << "," << int(left.b);
+  EXPECT_TRUE(near(right, 64, 0, 128)) << int(right.r) << "," << int(right.g) << "," << int(right.b);
+}
+
 /// A texture camera drawing a ball into a magenta 32x32 picture; the window
 /// cover over all, and a quad of the picture on top when `shown`. Answers the
 /// draw calls of the first frame.
