@@ -169,13 +169,17 @@ void SdlMixerAudioDevice::Update(World&) {
 
 namespace {
 
-std::unique_ptr<AudioDevice> OpenOrSilence() {
-  std::string error;
-  if (auto device = SdlMixerAudioDevice::Open(&error)) return device;
-  return std::make_unique<NullAudioDevice>("audio: no sound device (" + error + "); playing silently");
-}
+/// The device that opened, or the silent fallback with the reason.
+struct Opened {
+  std::unique_ptr<AudioDevice> device;
+  bool audible = false;  ///< a real device, not the fallback
+};
 
-bool Audible(const AudioDevice& device) { return dynamic_cast<const NullAudioDevice*>(&device) == nullptr; }
+Opened OpenOrSilence() {
+  std::string error;
+  if (auto device = SdlMixerAudioDevice::Open(&error)) return {std::move(device), true};
+  return {std::make_unique<NullAudioDevice>("audio: no sound device (" + error + "); playing silently"), false};
+}
 
 /// The desktop's sound: silent while the device opens on a thread of its own,
 /// then every call goes to the device that opened (or the silent fallback);
@@ -188,7 +192,11 @@ bool Audible(const AudioDevice& device) { return dynamic_cast<const NullAudioDev
 class DesktopAudioDevice final : public AudioDevice {
  public:
 #ifdef __EMSCRIPTEN__
-  DesktopAudioDevice() : current_(OpenOrSilence()), opened_(true), clipsMade_(!Audible(*current_)) {}
+  DesktopAudioDevice() : opened_(true) {
+    Opened opened = OpenOrSilence();
+    current_ = std::move(opened.device);
+    clipsMade_ = !opened.audible;
+  }
 #else
   DesktopAudioDevice() = default;
   ~DesktopAudioDevice() override {
@@ -218,10 +226,11 @@ class DesktopAudioDevice final : public AudioDevice {
     // Update runs before the frame's render: the second one comes after the first picture.
     if (++updates_ == 2) StartOpening();
     if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-      current_ = opening_.get();
+      Opened opened = opening_.get();
+      current_ = std::move(opened.device);
       current_->SetPaused(paused_);
       opened_ = true;
-      if (Audible(*current_)) clips_ = std::async(std::launch::async, [] { while (audio::MakeNextSynthClip()) {} });
+      if (opened.audible) clips_ = std::async(std::launch::async, [] { while (audio::MakeNextSynthClip()) {} });
     }
 #endif
     // The lines about what opened go out from here: the program installs its
@@ -236,14 +245,14 @@ class DesktopAudioDevice final : public AudioDevice {
 #ifndef __EMSCRIPTEN__
   void StartOpening() {
     opening_ = std::async(std::launch::async, [] {
-      auto device = OpenOrSilence();
+      Opened opened = OpenOrSilence();
       SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
-      return device;
+      return opened;
     });
   }
 
   int updates_ = 0;
-  std::future<std::unique_ptr<AudioDevice>> opening_;
+  std::future<Opened> opening_;
   std::future<void> clips_;
 #endif
   std::unique_ptr<AudioDevice> current_ = std::make_unique<NullAudioDevice>();
