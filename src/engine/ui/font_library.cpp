@@ -326,13 +326,14 @@ GlyphBitmap FontLibrary::Glyph(int face, uint32_t cp, int pixelSize, int outline
     ResetAtlas(atlas_->Height());
     if (!Reserve(W, H, ax, ay)) return {};
   }
+  // White, with the coverage as alpha (the last byte of a pixel).
   auto& px = atlas_->MutablePixels();
-  const int aw = atlas_->Width();
+  const size_t aw = static_cast<size_t>(atlas_->Width()), channels = static_cast<size_t>(atlas_->Channels());
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      uint8_t* p = &px[(static_cast<size_t>(ay + y) * aw + ax + x) * 2];
-      p[0] = 255;
-      p[1] = out[static_cast<size_t>(y) * W + x];
+      uint8_t* p = &px[(static_cast<size_t>(ay + y) * aw + static_cast<size_t>(ax + x)) * channels];
+      std::fill_n(p, channels - 1, uint8_t{255});
+      p[channels - 1] = out[static_cast<size_t>(y) * W + x];
     }
   g = {ax, ay, W, H, static_cast<float>(x0 - r), static_cast<float>(-y0 + r), false};
   glyphs_.emplace(key, g);
