@@ -36,7 +36,8 @@ namespace pc {
 /// bytes here and in GL). Rows are stored top row first (as image files
 /// are); the GL backend flips them on upload so that uv (0,0) is the bottom
 /// left. Edit the pixels, then call MarkDirty() so the GPU copy is refreshed
-/// before the next draw.
+/// before the next draw; a change to a few rows (MutableRows) refreshes only
+/// those.
 class Texture {
  public:
   enum class Filter { Linear, Nearest };
@@ -60,6 +61,17 @@ class Texture {
   /// Width*height*Channels() bytes, top row first.
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
   std::vector<uint8_t>& MutablePixels() { MarkDirty(); return pixels_; }
+  /// The first byte of row `top` to write rows `top` .. `top + count - 1`
+  /// into (Width()*Channels() bytes a row, the range clamped to the picture);
+  /// only those rows count as changed. Null when the range holds no row.
+  /// Valid until the picture is resized.
+  uint8_t* MutableRows(int top, int count);
+  /// Rows [first, last) changed after `version` (an earlier Version()): all
+  /// of them when the picture changed as a whole since, none when nothing did.
+  struct RowRange {
+    int first = 0, last = 0;
+  };
+  RowRange RowsChangedSince(uint64_t version) const;
   /// Pixel at (x, y) counted from the top left; out-of-range reads are clear.
   Color GetPixel(int x, int y) const;
   /// Out-of-range writes are ignored. A GreyAlpha picture keeps r and a.
@@ -72,7 +84,11 @@ class Texture {
 
   /// Bumped by every change; the GPU copy is refreshed when it differs.
   uint64_t Version() const { return version_; }
-  void MarkDirty() { ++version_; }
+  /// The whole picture changed.
+  void MarkDirty() {
+    wholeVersion_ = ++version_;
+    rowVersions_.clear();
+  }
   /// Unique for the life of the process (never reused), so backends can key caches by it.
   uint64_t Id() const { return id_; }
 
@@ -82,7 +98,10 @@ class Texture {
   Format format_ = Format::Rgba;
   Filter filter_ = Filter::Linear;
   uint64_t version_ = 1;
+  uint64_t wholeVersion_ = 1;           ///< the last change to the whole picture
+  std::vector<uint64_t> rowVersions_;  ///< each row's last change after it; empty: none
   uint64_t id_;
+  void MarkRowDirty(int y);
 };
 
 /// A colour target with a 24-bit depth buffer that a camera can render into

@@ -101,19 +101,26 @@ GLuint GpuCache::Upload(const Texture& tex) {
   // RGBA form would, at half the storage; GL ES takes it unsized only.
   const bool grey = tex.PixelFormat() == Texture::Format::GreyAlpha;
   const GLenum format = grey ? GL_LUMINANCE_ALPHA : GL_RGBA;
+  // Fresh storage takes every row; after that only the rows changed since.
+  Texture::RowRange changed{0, h};
   if (g.width != w || g.height != h || g.format != format) {
     glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_LUMINANCE_ALPHA : GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
     g.width = w;
     g.height = h;
     g.format = format;
+  } else {
+    changed = tex.RowsChangedSince(g.version);
   }
+  // Our rows first..last-1 are GL's rows h-last..h-first-1.
+  const int glFirst = h - changed.last, glEnd = h - changed.first;
   constexpr size_t kBandBytes = 256 * 1024;
   const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(tex.Channels());
-  const int bandRows = static_cast<int>(std::clamp<size_t>(kBandBytes / rowBytes, 1, static_cast<size_t>(h)));
-  std::vector<uint8_t> band(rowBytes * static_cast<size_t>(bandRows));
+  const int bandRows =
+      static_cast<int>(std::clamp<size_t>(kBandBytes / rowBytes, 1, static_cast<size_t>(std::max(glEnd - glFirst, 1))));
+  std::vector<uint8_t> band(glEnd > glFirst ? rowBytes * static_cast<size_t>(bandRows) : 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int glRow = 0; glRow < h; glRow += bandRows) {
-    const int rows = std::min(bandRows, h - glRow);
+  for (int glRow = glFirst; glRow < glEnd; glRow += bandRows) {
+    const int rows = std::min(bandRows, glEnd - glRow);
     for (int i = 0; i < rows; ++i)
       std::copy_n(&tex.Pixels()[static_cast<size_t>(h - 1 - glRow - i) * rowBytes], rowBytes, &band[static_cast<size_t>(i) * rowBytes]);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, glRow, w, rows, format, GL_UNSIGNED_BYTE, band.data());

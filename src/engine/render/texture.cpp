@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/rendering.h"
@@ -75,7 +76,30 @@ void Texture::SetPixel(int x, int y, Color c) {
     p[2] = ToByte(c.b);
     p[3] = ToByte(c.a);
   }
-  MarkDirty();
+  MarkRowDirty(y);
+}
+
+uint8_t* Texture::MutableRows(int top, int count) {
+  const int first = std::max(top, 0);
+  const int last = static_cast<int>(std::min<int64_t>(int64_t{top} + std::max(count, 0), height_));
+  if (first >= last) return nullptr;
+  ++version_;
+  if (rowVersions_.empty()) rowVersions_.assign(static_cast<size_t>(height_), 0);
+  std::fill(rowVersions_.begin() + first, rowVersions_.begin() + last, version_);
+  return &pixels_[static_cast<size_t>(first) * static_cast<size_t>(width_) * static_cast<size_t>(Channels())];
+}
+
+void Texture::MarkRowDirty(int y) { MutableRows(y, 1); }
+
+Texture::RowRange Texture::RowsChangedSince(uint64_t version) const {
+  if (version < wholeVersion_) return {0, height_};
+  RowRange rows{height_, 0};
+  for (int y = 0; y < static_cast<int>(rowVersions_.size()); ++y)
+    if (rowVersions_[static_cast<size_t>(y)] > version) {
+      rows.first = std::min(rows.first, y);
+      rows.last = y + 1;
+    }
+  return rows.first < rows.last ? rows : RowRange{};
 }
 
 void Texture::Fill(Color c) {

@@ -326,12 +326,13 @@ GlyphBitmap FontLibrary::Glyph(int face, uint32_t cp, int pixelSize, int outline
     ResetAtlas(atlas_->Height());
     if (!Reserve(W, H, ax, ay)) return {};
   }
-  // White, with the coverage as alpha (the last byte of a pixel).
-  auto& px = atlas_->MutablePixels();
+  // White, with the coverage as alpha (the last byte of a pixel); only the
+  // glyph's rows go up to the GPU again.
+  uint8_t* rows = atlas_->MutableRows(ay, H);
   const size_t aw = static_cast<size_t>(atlas_->Width()), channels = static_cast<size_t>(atlas_->Channels());
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      uint8_t* p = &px[(static_cast<size_t>(ay + y) * aw + static_cast<size_t>(ax + x)) * channels];
+      uint8_t* p = &rows[(static_cast<size_t>(y) * aw + static_cast<size_t>(ax + x)) * channels];
       std::fill_n(p, channels - 1, uint8_t{255});
       p[channels - 1] = out[static_cast<size_t>(y) * W + x];
     }

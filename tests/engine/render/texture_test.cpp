@@ -40,6 +40,37 @@ TEST(Texture, AGreyPictureKeepsTwoBytesAPixelAndReadsAsGreyWithAlpha) {
   EXPECT_TRUE(std::all_of(t.Pixels().begin(), t.Pixels().end(), [](uint8_t b) { return b == 255; }));
 }
 
+TEST(Texture, ChangesToSomeRowsAreToldApartFromChangesToTheWhole) {
+  Texture t(3, 8);
+  const uint64_t made = t.Version();
+  EXPECT_EQ(t.RowsChangedSince(0).last, 8) << "a copy made before the picture has all of it to take";
+  EXPECT_EQ(t.RowsChangedSince(made).last, 0) << "nothing changed since";
+
+  uint8_t* rows = t.MutableRows(2, 2);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows, &t.Pixels()[2 * 3 * 4]);
+  const uint64_t afterRows = t.Version();
+  t.SetPixel(0, 6, Color::White());
+  struct Case {
+    uint64_t since;
+    int first, last;
+  };
+  for (const Case& c : {Case{made, 2, 7}, Case{afterRows, 6, 7}, Case{t.Version(), 0, 0}}) {
+    const Texture::RowRange r = t.RowsChangedSince(c.since);
+    EXPECT_EQ(r.first, c.first) << "since " << c.since;
+    EXPECT_EQ(r.last, c.last) << "since " << c.since;
+  }
+
+  EXPECT_EQ(t.MutableRows(8, 1), nullptr);
+  EXPECT_EQ(t.MutableRows(3, 0), nullptr);
+  EXPECT_NE(t.MutableRows(-2, 100), nullptr) << "clamped to the picture";
+  EXPECT_EQ(t.RowsChangedSince(afterRows).last, 8);
+  const uint64_t beforeFill = t.Version();
+  t.Fill(Color::Black());
+  EXPECT_EQ(t.RowsChangedSince(beforeFill).first, 0);
+  EXPECT_EQ(t.RowsChangedSince(beforeFill).last, 8) << "a fill changes the whole";
+}
+
 TEST(Texture, DestroyedTexturesAndMeshesAreReportedWhileAGpuBackendWatches) {
   TakeReleasedTextureIds();
   TakeReleasedMeshIds();

@@ -161,6 +161,34 @@ TEST_F(GlFrameTest, RenderTextureAndUiAreDrawnOverTheScene) {
   EXPECT_LT(after.r, 200);
 }
 
+TEST_F(GlFrameTest, APictureChangedInSomeRowsShowsThoseRowsNewAndTheRestAsBefore) {
+  AddCamera({0, 0, -5}, {0, 0, 0}).SetClearFlags(Camera::ClearFlags::SolidColor);
+  // Four rows, one texel each, 20 pixels tall on the screen: row 0 (the top) at y 70..90.
+  Texture picture(1, 4, Color{0, 1, 0, 1});
+  picture.SetFilterMode(Texture::Filter::Nearest);
+  auto show = [&] {
+    UiDrawList list;
+    list.vertices = {{{100, 10}, {0, 0}, Color::White()}, {{180, 10}, {1, 0}, Color::White()},
+                     {{180, 90}, {1, 1}, Color::White()}, {{100, 90}, {0, 1}, Color::White()}};
+    list.indices = {0, 1, 2, 0, 2, 3};
+    list.commands.push_back({&picture, nullptr, 0, 6, {}});
+    platform_->renderer->SubmitUi(list);
+    Frame();
+  };
+  show();
+  uint8_t* row1 = picture.MutableRows(1, 1);
+  row1[0] = 0, row1[1] = 0, row1[2] = 255, row1[3] = 255;
+  picture.SetPixel(0, 3, Color::Red());
+  show();
+  const Rgb rows[4] = {At(140, 80), At(140, 60), At(140, 40), At(140, 20)};
+  EXPECT_GT(rows[0].g, 240) << "row 0 is as it was";
+  EXPECT_GT(rows[1].b, 240) << "row 1 was written";
+  EXPECT_LT(rows[1].g, 15);
+  EXPECT_GT(rows[2].g, 240) << "row 2 is as it was";
+  EXPECT_GT(rows[3].r, 240) << "row 3 was written";
+  EXPECT_LT(rows[3].g, 15);
+}
+
 TEST_F(GlFrameTest, GlowParticlesLightUpTheirSpot) {
   Camera& cam = AddCamera({0, 0, -5}, {0, 0, 0});
   cam.SetClearFlags(Camera::ClearFlags::SolidColor);
