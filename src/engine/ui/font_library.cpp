@@ -18,7 +18,9 @@ namespace pc::ui_detail {
 namespace {
 
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasStartHeight = 1024;
+// The splash fits in 256 rows; the atlas doubles as it fills (the home
+// screen takes it to 512), so a first frame makes and sends only what it needs.
+constexpr int kAtlasStartHeight = 256;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kWhiteBlock = 4;
 constexpr int kMaxOutlinePx = 16;
