@@ -26,17 +26,34 @@ constexpr int kBufferFrames = 512;
 void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
+/// Whether SDL can open an output device at all, asked of SDL itself: the
+/// mixer's library brings a dozen more with it (its decoders and theirs,
+/// 2.6 MB resident), which stay loaded after a failed open, so a machine
+/// without sound never loads it. Answers the SDL error's subject, or null.
+const char* NoOutputDevice() {
+  SDL_AudioSpec want{};
+  want.freq = AudioClip::kRate44k;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kBufferFrames;
+  const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (probe == 0) return "SDL_OpenAudioDevice";
+  SDL_CloseAudioDevice(probe);
+  return nullptr;
+}
+
 /// Opens the mixer with ALSA's own complaints silenced: SDL's error, which
-/// we log, already says what went wrong.
-int OpenMixer() {
+/// we log, already says what went wrong. Answers what failed, or null.
+const char* OpenMixer() {
 #ifdef PALMCLASH_HAVE_ALSA
   snd_lib_error_set_handler(DropAlsaMessage);
 #endif
-  int result = Mix_OpenAudio(AudioClip::kRate44k, MIX_DEFAULT_FORMAT, 2, kBufferFrames);
+  const char* failed = NoOutputDevice();
+  if (!failed && Mix_OpenAudio(AudioClip::kRate44k, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) failed = "Mix_OpenAudio";
 #ifdef PALMCLASH_HAVE_ALSA
   snd_lib_error_set_handler(nullptr);
 #endif
-  return result;
+  return failed;
 }
 
 int MixerVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
@@ -49,8 +66,8 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(std::string* erro
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("SDL audio");
-  if (OpenMixer() != 0) {
-    auto result = fail("Mix_OpenAudio");
+  if (const char* failed = OpenMixer()) {
+    auto result = fail(failed);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return result;
   }

@@ -86,6 +86,23 @@ TEST_F(SdlAudioTest, OverlappingVoicesGetTheirOwnChannelsAndVolumes) {
   EXPECT_GT(loudest, 8000) << "the mixed tone reached the output";
 }
 
+// SDL's audio starts, but no output opens (the disk driver cannot make its
+// file): the open fails as on a machine without a sound card, and without
+// ever loading the mixer's library and the dozen it brings.
+TEST(SdlMixerAudio, AFailedOutputLeavesTheMixerLibraryUnloaded) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/palmclash.raw", 1);
+  std::string error;
+  auto device = pc::SdlMixerAudioDevice::Open(&error);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  EXPECT_EQ(device, nullptr);
+  EXPECT_NE(error.find("SDL_OpenAudioDevice"), std::string::npos) << error;
+  std::ifstream maps("/proc/self/maps");
+  std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+  EXPECT_EQ(mapped.find("libSDL2_mixer"), std::string::npos);
+}
+
 TEST(DesktopAudio, FallsBackToSilenceWithOneLogLineWhenNoDeviceOpens) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   std::vector<std::string> lines;
