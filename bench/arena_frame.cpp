@@ -21,6 +21,7 @@
 // frame, spectators_down (how many the throw knocked over); for a change,
 // longest_ms and longest_ratio.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,9 +56,12 @@ struct Game {
   app::Backends backends;
   std::unique_ptr<pc::World> world;
   std::string error;
+  std::string dir;
 
   Game(bool headless, uint64_t seed) {
-    const std::string dir = "/tmp/palmclash_bench_arena_" + std::to_string(seed) + (headless ? "_h" : "_w");
+    // A folder of this process's own, so that two runs at once (a change and
+    // the commit before it) never share a record.
+    dir = "/tmp/palmclash_bench_arena_" + std::to_string(getpid()) + "_" + std::to_string(seed) + (headless ? "_h" : "_w");
     std::filesystem::remove_all(dir);
     try {
       app::CreateBackends(backends, headless, seed, dir);
@@ -73,6 +77,8 @@ struct Game {
     world.reset();
     pc::automation::ResetAll();
     GameManager::PlayerData() = game::PlayerData{};
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
   GameManager& gm() const { return *GameManager::Instance(); }
   UIManager& ui() const { return *gm().UIManager(); }
