@@ -209,16 +209,8 @@ struct GlRenderer::Impl {
   std::shared_ptr<Mesh> blobQuad = Mesh::Plane(1, 1);
   std::shared_ptr<Mesh> skyDome = SkyDome();
   std::unique_ptr<RenderTexture> scratch[2];  // pictures between image effects
-  // What each render texture's last draw touched, by its id (see DrawnArea);
-  // a texture without an entry may hold anything anywhere.
-  std::unordered_map<uint64_t, DrawnArea> drawnAreas;
   // Pictures of cards not drawn yet, by the texture's id (see CardPicture).
   std::unordered_map<uint64_t, CardPicture> cardPictures;
-  // DrawCamera's account of its picture: `drawnClear` while everything it
-  // drew lies inside `drawnX0..drawnX1` by `drawnY0..drawnY1` (pixels) on a
-  // transparent clear.
-  bool drawnClear = false;
-  float drawnX0 = 0, drawnY0 = 0, drawnX1 = 0, drawnY1 = 0;
 
   UiDrawList ui_list;  // submitted for the next frame; used once
   UiDrawList shownUi;  // the last frame's, for drawing it again
@@ -249,10 +241,7 @@ struct GlRenderer::Impl {
 
   /// Frees what went away since the last call, and what we knew of it.
   void FreeReleased() {
-    for (uint64_t id : cache->FreeReleased()) {
-      cardPictures.erase(id);
-      drawnAreas.erase(id);
-    }
+    for (uint64_t id : cache->FreeReleased()) cardPictures.erase(id);
   }
 
   void EnsureFrame() {
@@ -289,9 +278,6 @@ struct GlRenderer::Impl {
       case Camera::ClearFlags::Nothing:
         break;
     }
-    drawnClear = cam.GetClearFlags() == Camera::ClearFlags::SolidColor && cam.BackgroundColor().a == 0;
-    drawnX0 = drawnY0 = 1e30f;
-    drawnX1 = drawnY1 = -1e30f;
 
     // Gather renderers into instanced batches.
     for (auto& [k, b] : batches) b.instances.clear(), b.depths.clear();
@@ -415,9 +401,6 @@ struct GlRenderer::Impl {
         }
       }
     };
-    // Meshes and blobs may cover anything: the picture's drawn part is unknown.
-    if (!blobs.empty() || std::any_of(batches.begin(), batches.end(), [](const auto& kv) { return !kv.second.instances.empty(); }))
-      drawnClear = false;
     drawBatches(false);
     if (cam.GetClearFlags() == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj, camPos);
 
@@ -433,7 +416,7 @@ struct GlRenderer::Impl {
       glUseProgram(lit.id);
     }
     drawBatches(true);
-    DrawParticles(world, viewProj, view, mask, target);
+    DrawParticles(world, viewProj, view, mask);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -529,11 +512,10 @@ struct GlRenderer::Impl {
     stats->triangles += static_cast<int>(indices.size() / 3);
   }
 
-  void DrawParticles(World& world, const Mat4& viewProj, const Mat4& view, uint32_t mask, const GpuTarget& target) {
+  void DrawParticles(World& world, const Mat4& viewProj, const Mat4& view, uint32_t mask) {
     for (Material::Blend blend : {Material::Blend::Alpha, Material::Blend::Additive}) {
       BuildParticles(world, view, mask, blend);
       if (particleIdx.empty()) continue;
-      if (drawnClear) GrowDrawnArea(particleVerts, viewProj, target);
       DrawCards(particleVerts, particleIdx, viewProj, blend, false);
       stats->particles += static_cast<int>(particleVerts.size() / 4);
     }
@@ -554,7 +536,6 @@ struct GlRenderer::Impl {
     if (!particleIdx.empty()) return false;  // light adds up in the picture: no straight look for it
     BuildParticles(world, view, mask, Material::Blend::Alpha);
     cardPictures[texture.Id()] = {texture.Version(), cam.ProjectionMatrix() * view, particleVerts, particleIdx};
-    drawnAreas.erase(texture.Id());
     ++stats->cameras;
     stats->particles += static_cast<int>(particleVerts.size() / 4);
     return true;
@@ -581,56 +562,13 @@ struct GlRenderer::Impl {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawnClear = true;
-    drawnX0 = drawnY0 = 1e30f;
-    drawnX1 = drawnY1 = -1e30f;
     if (!picture.indices.empty()) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
-      GrowDrawnArea(picture.vertices, picture.viewProj, target);
       DrawCards(picture.vertices, picture.indices, picture.viewProj, Material::Blend::Alpha, false);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    RememberDrawn(texture);
-  }
-
-  /// Widens the drawn part by the cards' corners on the target; a corner at
-  /// or behind the camera leaves it unknown.
-  void GrowDrawnArea(const std::vector<ParticleVertex>& verts, const Mat4& viewProj, const GpuTarget& target) {
-    for (const ParticleVertex& v : verts) {
-      const Vec4 c = viewProj * Vec4{v.position.x, v.position.y, v.position.z, 1};
-      if (!(c.w > 1e-6f)) {
-        drawnClear = false;
-        return;
-      }
-      const float x = (c.x / c.w * 0.5f + 0.5f) * float(target.width), y = (c.y / c.w * 0.5f + 0.5f) * float(target.height);
-      drawnX0 = std::min(drawnX0, x), drawnX1 = std::max(drawnX1, x);
-      drawnY0 = std::min(drawnY0, y), drawnY1 = std::max(drawnY1, y);
-    }
-  }
-
-  /// After DrawCamera into `texture`: what it drew, for the UI's draws of it.
-  void RememberDrawn(const RenderTexture& texture) {
-    if (!drawnClear) {
-      drawnAreas.erase(texture.Id());
-      return;
-    }
-    // Textures come and go with the screen's size; a few are alive at a time.
-    if (drawnAreas.size() > 64) drawnAreas.clear();
-    DrawnArea a{texture.Version(), 0, 0, 0, 0};
-    if (drawnX0 <= drawnX1) {
-      auto clampTo = [](float f, int hi) { return int(std::clamp(f, 0.0f, float(hi))); };
-      a.x0 = clampTo(std::floor(drawnX0) - 2, texture.Width()), a.x1 = clampTo(std::ceil(drawnX1) + 2, texture.Width());
-      a.y0 = clampTo(std::floor(drawnY0) - 2, texture.Height()), a.y1 = clampTo(std::ceil(drawnY1) + 2, texture.Height());
-    }
-    drawnAreas[texture.Id()] = a;
-  }
-
-  /// What `texture` holds, if known and still its current storage.
-  const DrawnArea* Drawn(const RenderTexture& texture) const {
-    auto it = drawnAreas.find(texture.Id());
-    return it != drawnAreas.end() && it->second.version == texture.Version() ? &it->second : nullptr;
   }
 
   /// A camera with a target texture, through its image effects if it has any:
@@ -655,13 +593,10 @@ struct GlRenderer::Impl {
       if (cam.GetClearFlags() == Camera::ClearFlags::SolidColor) cardPictures.erase(first.Id());
       else DrawKeptCards(first);
       DrawCamera(world, cam, cache->Target(first));
-      RememberDrawn(first);
     }
     for (size_t i = 0; i < effects.size(); ++i) {
       RenderTexture& source = *scratch[i % 2];
       RenderTexture& destination = i + 1 == effects.size() ? target : *scratch[(i + 1) % 2];
-      // Known again only if the effect copies a known picture (Blit).
-      drawnAreas.erase(destination.Id());
       effects[i]->OnRenderImage(source, destination, renderer);
     }
   }
@@ -673,7 +608,6 @@ struct GlRenderer::Impl {
       CardPicture copy = *kept;
       copy.version = destination.Version();
       cardPictures[destination.Id()] = std::move(copy);
-      drawnAreas.erase(destination.Id());
       return;
     }
     DrawKeptCards(source);
@@ -685,15 +619,6 @@ struct GlRenderer::Impl {
     glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, to.width, to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++stats->drawCalls;
-    // A copy at the same size holds what its source held, where it held it.
-    const DrawnArea* known = Drawn(source);
-    if (known && from.width == to.width && from.height == to.height) {
-      DrawnArea a = *known;
-      a.version = destination.Version();
-      drawnAreas[destination.Id()] = a;
-    } else {
-      drawnAreas.erase(destination.Id());
-    }
   }
 
   // --- UI ---
@@ -801,12 +726,7 @@ struct GlRenderer::Impl {
       else if (cmd.texture) tex = cache->Upload(*cmd.texture);
       glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);  // Target() may have bound a new one
       glBindTexture(GL_TEXTURE_2D, tex);
-      // A render texture that is clear but for a part (the confetti's) is
-      // drawn over that part alone: the rest would leave the screen as it is.
-      ScissorRect clip = cmd.clip;
-      if (const DrawnArea* drawn = cmd.renderTexture ? Drawn(*cmd.renderTexture) : nullptr;
-          drawn && ScissorForArea(ui_list, cmd, *cmd.renderTexture, *drawn, clip) && (clip.width == 0 || clip.height == 0))
-        continue;
+      const ScissorRect& clip = cmd.clip;
       if (clip.enabled) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(clip.x, clip.y, std::max(0, clip.width), std::max(0, clip.height));

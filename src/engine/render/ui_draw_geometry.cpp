@@ -117,35 +117,4 @@ std::optional<std::array<int, 4>> PixelForPixel(const UiDrawList& list, const Ui
   return std::array<int, 4>{int(std::round(x)), int(std::round(y)), texture.Width(), texture.Height()};
 }
 
-/// Where the UI command's quad shows `area` of its render texture, in screen
-/// pixels, as a scissor (within the command's own clip). False when the
-/// command is not one axis-aligned quad that maps the texture straight onto
-/// the screen: then it is drawn whole.
-bool ScissorForArea(const UiDrawList& list, const UiDrawCmd& cmd, const RenderTexture& texture, const DrawnArea& area,
-                    ScissorRect& out) {
-  if (area.x0 >= area.x1 || area.y0 >= area.y1) {
-    out = {0, 0, 0, 0, true};  // a clear picture: nothing of it shows
-    return true;
-  }
-  const std::optional<QuadMap> q = StraightQuad(list, cmd);
-  if (!q) return false;
-  const float px0 = q->x0, px1 = q->x1, py0 = q->y0, py1 = q->y1;
-  const Vec2 bl = q->bl, tr = q->tr;
-  const float du = (tr.x - bl.x) / (px1 - px0), dv = (tr.y - bl.y) / (py1 - py0);
-  const float u0 = bl.x, v0 = bl.y;
-  // The area's edges on the screen, two pixels wider each way for the
-  // picture's filtering.
-  const float W = float(texture.Width()), H = float(texture.Height());
-  const float sx0 = px0 + (float(area.x0) / W - u0) / du, sx1 = px0 + (float(area.x1) / W - u0) / du;
-  const float sy0 = py0 + (float(area.y0) / H - v0) / dv, sy1 = py0 + (float(area.y1) / H - v0) / dv;
-  int x0 = int(std::floor(std::max(sx0, px0))) - 2, x1 = int(std::ceil(std::min(sx1, px1))) + 2;
-  int y0 = int(std::floor(std::max(sy0, py0))) - 2, y1 = int(std::ceil(std::min(sy1, py1))) + 2;
-  if (cmd.clip.enabled) {
-    x0 = std::max(x0, cmd.clip.x), y0 = std::max(y0, cmd.clip.y);
-    x1 = std::min(x1, cmd.clip.x + cmd.clip.width), y1 = std::min(y1, cmd.clip.y + cmd.clip.height);
-  }
-  out = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0), true};
-  return true;
-}
-
 }  // namespace pc::render_detail

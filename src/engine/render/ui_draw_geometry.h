@@ -1,7 +1,7 @@
 #pragma once
 // What the renderer reads off the UI's draw list before drawing it: which
 // triangles are solid, whether an opaque rectangle hides the window, where a
-// quad shows a render texture pixel for pixel and which part of it to draw.
+// quad shows a render texture pixel for pixel.
 // Geometry over the list alone; no GL.
 #include <array>
 #include <cstdint>
@@ -30,15 +30,6 @@ bool UiCoversWindow(const UiDrawList& list, int width, int height);
 /// Whether any command of the list draws a render texture.
 bool UiShowsRenderTexture(const UiDrawList& list);
 
-/// The part of a render texture its last draw may have touched, in its
-/// pixels (x0..x1 by y0..y1, empty when x0 >= x1). Everything outside it is
-/// clear, alpha 0: drawn with alpha blending it leaves what is under it as it
-/// was, bit for bit, so a UI draw of the texture need only cover the part.
-struct DrawnArea {
-  uint64_t version = 0;  ///< the texture's Version() it holds for
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
 /// The corners of a UI command that is one axis-aligned quad with its
 /// picture mapped straight onto it: the screen rectangle and the picture
 /// coordinates at its bottom-left and top-right corners.
@@ -52,12 +43,5 @@ std::optional<QuadMap> StraightQuad(const UiDrawList& list, const UiDrawCmd& cmd
 /// The window rectangle (x, y, width, height) that `texture` fills when `cmd`
 /// shows it untinted, pixel for pixel on whole pixels; nothing otherwise.
 std::optional<std::array<int, 4>> PixelForPixel(const UiDrawList& list, const UiDrawCmd& cmd, const RenderTexture& texture);
-
-/// Where the UI command's quad shows `area` of its render texture, in screen
-/// pixels, as a scissor (within the command's own clip). False when the
-/// command is not one axis-aligned quad that maps the texture straight onto
-/// the screen: then it is drawn whole.
-bool ScissorForArea(const UiDrawList& list, const UiDrawCmd& cmd, const RenderTexture& texture, const DrawnArea& area,
-                    ScissorRect& out);
 
 }  // namespace pc::render_detail

@@ -206,8 +206,9 @@ TEST_F(GlFrameTest, GlowParticlesLightUpTheirSpot) {
 
 TEST_F(GlFrameTest, APictureClearButForItsParticlesShowsEveryOneOfThem) {
   // The screen camera sees nothing; an effects camera films two far-apart
-  // sparks on a clear picture that the UI lays over the whole window, drawn
-  // over the sparks' part alone.
+  // glowing sparks on a clear picture that the UI lays over the whole window:
+  // light adds up in the picture, so it is drawn into it and shown as any
+  // picture is.
   Camera& screen = AddCamera({0, 0, -5}, {0, 0, 0});
   screen.SetCullingMask(0);
   screen.SetClearFlags(Camera::ClearFlags::SolidColor);
@@ -276,10 +277,10 @@ TEST_F(GlFrameTest, CardsOnAClearPictureLookTheSameLaidStraightOnTheScreen) {
         .shape = ParticleSystemDef::Shape::Point, .sprite = ParticleSystemDef::Sprite::Square,
         .blend = Material::Blend::Alpha});
   }
-  auto showAt = [&](float size) {
+  auto showAt = [&](float size, Color tint = Color::White()) {
     UiDrawList list;
-    list.vertices = {{{0, 0}, {0, 0}, Color::White()}, {{size * 270, 0}, {1, 0}, Color::White()},
-                     {{size * 270, size * 480}, {1, 1}, Color::White()}, {{0, size * 480}, {0, 1}, Color::White()}};
+    list.vertices = {{{0, 0}, {0, 0}, tint}, {{size * 270, 0}, {1, 0}, tint},
+                     {{size * 270, size * 480}, {1, 1}, tint}, {{0, size * 480}, {0, 1}, tint}};
     list.indices = {0, 1, 2, 0, 2, 3};
     list.commands.push_back({nullptr, picture.get(), 0, 6, {}});
     platform_->renderer->SubmitUi(list);
@@ -299,11 +300,27 @@ TEST_F(GlFrameTest, CardsOnAClearPictureLookTheSameLaidStraightOnTheScreen) {
     for (int c = 0; c < 3; ++c)
       EXPECT_NEAR(got[c], 255 * (inPicture.a * held[c] + (1 - inPicture.a) * under[c]), 3) << "channel " << c << " at " << x;
   }
-  // Shown at half size it is the picture, drawn and scaled.
-  showAt(0.5f);
+  // Shown any other way it is the picture, drawn whole: its clear part
+  // leaves the screen as it was.
   const Vec3 s = effects.WorldToScreenPoint(cards[0].spot);
-  EXPECT_GT(At(static_cast<int>(s.x / 2), static_cast<int>(s.y / 2)).r, 240);
-  EXPECT_LT(At(static_cast<int>(s.x / 2), static_cast<int>(s.y / 2)).g, 40);
+  const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+  const struct {
+    const char* how;
+    float size;
+    Color tint;
+    Rgb atCard;  // the red card's colour as shown, within 40
+  } shows[] = {{"at half size", 0.5f, Color::White(), {255, 25, 25}}, {"tinted", 1, Color{0, 1, 1, 1}, {0, 25, 25}}};
+  for (const auto& show : shows) {
+    showAt(show.size, show.tint);
+    const Rgb card = At(int(float(x) * show.size), int(float(y) * show.size));
+    EXPECT_NEAR(card.r, show.atCard.r, 40) << show.how;
+    EXPECT_NEAR(card.g, show.atCard.g, 40) << show.how;
+    EXPECT_NEAR(card.b, show.atCard.b, 40) << show.how;
+    const Rgb clear = At(int(5 * show.size), int(5 * show.size));
+    EXPECT_NEAR(clear.r, 51, 1) << show.how;
+    EXPECT_NEAR(clear.g, 102, 1) << show.how;
+    EXPECT_NEAR(clear.b, 153, 1) << show.how;
+  }
 }
 
 // WebGL refuses any draw of a vertex array with an enabled attribute that has
