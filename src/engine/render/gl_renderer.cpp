@@ -212,6 +212,7 @@ struct GlRenderer::Impl {
   // Pictures of cards not drawn yet, by the texture's id (see CardPicture).
   std::unordered_map<uint64_t, CardPicture> cardPictures;
 
+  bool cardsPrepared = false;  // see PrepareCardsOnScreen
   UiDrawList ui_list;  // submitted for the next frame; used once
   UiDrawList shownUi;  // the last frame's, for drawing it again
   std::function<void()> present;
@@ -654,6 +655,28 @@ struct GlRenderer::Impl {
     }
     if (!screenDrawn) ClearToBlack(screen, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawUi(screen, uiList);
+    if (!cardsPrepared && lastWorld && screen.fbo == 0 && UiCoversWindow(uiList, screen.width, screen.height))
+      PrepareCardsOnScreen(screen);
+  }
+
+  /// Once, on a frame after the first that a cover hides (the splash): a
+  /// card of no size drawn as DrawCardsOnScreen draws them, so that the
+  /// driver builds that state's variant under the cover instead of at the
+  /// first confetti frame. Nothing is drawn and the frame's stats stay.
+  void PrepareCardsOnScreen(const GpuTarget& screen) {
+    cardsPrepared = true;
+    const RenderStats kept = *stats;
+    const std::vector<ParticleVertex> card(4, ParticleVertex{{0, 0, 0}, Color{0, 0, 0, 0}, {0, 0, 1}});
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+    glViewport(0, 0, screen.width, screen.height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    DrawCards(card, {0, 1, 2, 0, 2, 3}, Mat4{}, Material::Blend::Alpha, true);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    *stats = kept;
   }
 
   /// False for a command pointing outside its list: it is skipped rather than trusted.
