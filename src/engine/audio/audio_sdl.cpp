@@ -27,10 +27,14 @@ void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
 /// Whether SDL can open an output device at all, asked of SDL itself: the
-/// mixer's library brings a dozen more with it (its decoders and theirs,
-/// 2.6 MB resident), which stay loaded after a failed open, so a machine
-/// without sound never loads it. Answers the SDL error's subject, or null.
+/// desktop's mixer library brings a dozen more with it (its decoders and
+/// theirs, 2.6 MB resident), which stay loaded after a failed open, so a
+/// machine without sound never loads it. The browser links the mixer in and
+/// opens its one audio context once. Answers the SDL error's subject, or null.
 const char* NoOutputDevice() {
+#ifdef __EMSCRIPTEN__
+  return nullptr;
+#else
   SDL_AudioSpec want{};
   want.freq = AudioClip::kRate44k;
   want.format = AUDIO_S16SYS;
@@ -40,6 +44,7 @@ const char* NoOutputDevice() {
   if (probe == 0) return "SDL_OpenAudioDevice";
   SDL_CloseAudioDevice(probe);
   return nullptr;
+#endif
 }
 
 /// Opens the mixer with ALSA's own complaints silenced: SDL's error, which

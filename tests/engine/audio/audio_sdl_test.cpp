@@ -89,7 +89,14 @@ TEST_F(SdlAudioTest, OverlappingVoicesGetTheirOwnChannelsAndVolumes) {
 // SDL's audio starts, but no output opens (the disk driver cannot make its
 // file): the open fails as on a machine without a sound card, and without
 // ever loading the mixer's library and the dozen it brings.
+bool MixerLibraryMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+  return mapped.find("libSDL2_mixer") != std::string::npos;
+}
+
 TEST(SdlMixerAudio, AFailedOutputLeavesTheMixerLibraryUnloaded) {
+  const bool mappedBefore = MixerLibraryMapped();  // by an earlier test in this process
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/palmclash.raw", 1);
   std::string error;
@@ -98,9 +105,8 @@ TEST(SdlMixerAudio, AFailedOutputLeavesTheMixerLibraryUnloaded) {
   unsetenv("SDL_DISKAUDIOFILE");
   EXPECT_EQ(device, nullptr);
   EXPECT_NE(error.find("SDL_OpenAudioDevice"), std::string::npos) << error;
-  std::ifstream maps("/proc/self/maps");
-  std::string mapped((std::istreambuf_iterator<char>(maps)), {});
-  EXPECT_EQ(mapped.find("libSDL2_mixer"), std::string::npos);
+  if (mappedBefore) GTEST_SKIP() << "an earlier test in this process loaded the mixer";
+  EXPECT_FALSE(MixerLibraryMapped());
 }
 
 TEST(DesktopAudio, FallsBackToSilenceWithOneLogLineWhenNoDeviceOpens) {
