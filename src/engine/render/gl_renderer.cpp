@@ -212,7 +212,7 @@ struct GlRenderer::Impl {
   // Pictures of cards not drawn yet, by the texture's id (see CardPicture).
   std::unordered_map<uint64_t, CardPicture> cardPictures;
 
-  bool cardsPrepared = false;  // see PrepareCardsOnScreen
+  bool cardsPrepared = false;  // asked on the second frame; see PrepareCardsOnScreen
   UiDrawList ui_list;  // submitted for the next frame; used once
   UiDrawList shownUi;  // the last frame's, for drawing it again
   std::function<void()> present;
@@ -655,16 +655,18 @@ struct GlRenderer::Impl {
     }
     if (!screenDrawn) ClearToBlack(screen, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawUi(screen, uiList);
-    if (!cardsPrepared && lastWorld && screen.fbo == 0 && UiCoversWindow(uiList, screen.width, screen.height))
-      PrepareCardsOnScreen(screen);
+    // Asked once, on the window's second frame: later frames are not scanned for a cover.
+    if (!cardsPrepared && lastWorld && screen.fbo == 0) {
+      cardsPrepared = true;
+      if (UiCoversWindow(uiList, screen.width, screen.height)) PrepareCardsOnScreen(screen);
+    }
   }
 
-  /// Once, on a frame after the first that a cover hides (the splash): a
-  /// card of no size drawn as DrawCardsOnScreen draws them, so that the
-  /// driver builds that state's variant under the cover instead of at the
-  /// first confetti frame. Nothing is drawn and the frame's stats stay.
+  /// On the second frame when a cover hides it (the splash): a card of no
+  /// size drawn as DrawCardsOnScreen draws them, so that the driver builds
+  /// that state's variant under the cover instead of at the first confetti
+  /// frame. Nothing is drawn and the frame's stats stay.
   void PrepareCardsOnScreen(const GpuTarget& screen) {
-    cardsPrepared = true;
     const RenderStats kept = *stats;
     const std::vector<ParticleVertex> card(4, ParticleVertex{{0, 0, 0}, Color{0, 0, 0, 0}, {0, 0, 1}});
     glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
