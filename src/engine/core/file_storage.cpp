@@ -335,13 +335,18 @@ FileResult FileStorage::WriteFileAtomic(const std::string& path, std::string_vie
   auto fail = [&](const std::string& what, int err) {
     return FileResult{false, full + ": " + what + ": " + Reason(err), {}};
   };
-  if (std::string e = MakeFolders(fs_, dir); !e.empty()) return {false, full + ": " + e, {}};
-
   int err = 0;
-  const std::string tmp = WriteTemp(fs_, full, data, &err);
+  std::string tmp = WriteTemp(fs_, full, data, &err);
+  // The folder is there at every save but one after it went missing: made
+  // then, not looked for each time.
+  if (tmp.empty() && (err == ENOENT || err == ENOTDIR)) {
+    if (std::string e = MakeFolders(fs_, dir); !e.empty()) return {false, full + ": " + e, {}};
+    tmp = WriteTemp(fs_, full, data, &err);
+  }
   if (tmp.empty()) return fail("write failed", err);
 
   FileResult result;
+  FolderSync::Hold hold;
   struct stat st{};
   if (!backupPath.empty() && fs_.Lstat(full, &st) == 0 && S_ISREG(st.st_mode)) {
     // The save matters more than its backup: a backup that cannot be made
@@ -349,6 +354,8 @@ FileResult FileStorage::WriteFileAtomic(const std::string& path, std::string_vie
     const std::string backup = Resolve(backupPath);
     if (int e = KeepBackup(fs_, full, backup); e != 0)
       result.warning = "cannot keep the previous file as " + backup + ": " + Reason(e);
+    else if (folderSync_)
+      hold = {backup, TempName(backup + ".held", fs_.ProcessId(), ++holdCounter_)};
   }
 
   if (fs_.Rename(tmp, full) != 0) {
@@ -361,7 +368,9 @@ FileResult FileStorage::WriteFileAtomic(const std::string& path, std::string_vie
   std::string unsynced;
   if (folderSync_) {
     unsynced = folderSync_->TakeFailures();
-    folderSync_->Request(dir);
+    // The backup just made is held under a second name until the next save's,
+    // so that one frees no blocks in the caller's time.
+    folderSync_->Request(dir, std::move(hold));
   } else if (int e = folder_sync_detail::SyncNow(fs_, dir); e != 0) {
     unsynced = folder_sync_detail::FailureText(dir, e);
   }

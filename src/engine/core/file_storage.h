@@ -61,7 +61,10 @@ class FileStorage final : public Storage {
   /// reusing an existing name), written, flushed and synced; the previous file
   /// hard-linked (or copied) to `backupPath` when given; renamed over `path`;
   /// the folder synced (in the background with syncFoldersInBackground; a
-  /// folder that could not be synced is then in the next write's warning). A
+  /// folder that could not be synced is then in the next write's warning, and
+  /// the backup is held under a second temporary name until the next write's
+  /// backup, so that its rotation frees the old one beside the caller). The
+  /// folder is made when missing. A
   /// failure before the rename removes the temp file and leaves `path` as it
   /// was; a backup that fails only warns.
   FileResult WriteFileAtomic(const std::string& path, std::string_view data,
@@ -80,6 +83,7 @@ class FileStorage final : public Storage {
   StorageFolders folders_;
   std::string folderError_;
   std::unique_ptr<FolderSync> folderSync_;  ///< with syncFoldersInBackground
+  unsigned holdCounter_ = 0;                ///< names the backups' holds
 };
 
 /// Creates `path` and its missing parents with `mode`. Empty string on

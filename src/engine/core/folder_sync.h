@@ -5,6 +5,11 @@
 // folder_sync_native.cpp) the frame that saved does not wait for it. In the
 // browser (folder_sync_web.cpp) there are no threads and it happens at once.
 //
+// The same thread lets go of a file's old copies: a backup kept by a rename
+// over the previous one would free that one's blocks inside the save, a cost
+// as large as the rename itself. Held under a second name until then, the
+// rename only drops a name and the freeing happens here, beside the frame.
+//
 // A process that dies is not a power cut: the renamed file is in place the
 // moment the rename returns. Until the sync lands a power cut leaves the
 // previous file, whole.
@@ -25,8 +30,19 @@ class FolderSync {
   FolderSync(const FolderSync&) = delete;
   FolderSync& operator=(const FolderSync&) = delete;
 
+  /// A file to hold under a second name until the next hold of the same file.
+  struct Hold {
+    std::string file;  ///< the file as it stands now (a backup just made)
+    std::string as;    ///< a fresh name beside it for the second link
+  };
+
   /// Asks for `dir` to be synced; asking again before its turn syncs it once.
-  void Request(const std::string& dir);
+  /// With `hold` (native builds; the browser has no blocks worth freeing
+  /// later), first links `hold.file` as `hold.as` and unlinks the name the
+  /// file was held under before, which frees the copy it held. Holding is
+  /// only an economy: a link or unlink that fails costs the next save the
+  /// freeing, nothing else. Every name still held is unlinked at destruction.
+  void Request(const std::string& dir, Hold hold = {});
   /// The folders that could not be synced since the last call, one
   /// "the folder DIR could not be synced: REASON" each, joined by "; ";
   /// empty when all went well. Does not wait.

@@ -1,12 +1,14 @@
 // One worker thread, started at the first request, syncing folders in the
-// order they were asked for.
+// order they were asked for and moving the holds on backups along.
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/core/file_system.h"
 #include "engine/core/folder_sync.h"
 
 namespace pc {
@@ -16,7 +18,14 @@ struct FolderSync::Impl {
   std::mutex mutex;
   std::condition_variable wake;  ///< the worker: work or stop
   std::condition_variable idle;  ///< Finish: the queue ran dry
-  std::deque<std::string> queue;
+  struct Job {
+    std::string dir;
+    Hold hold;
+  };
+  std::deque<Job> queue;
+  /// File -> the second name it is held under. The worker's own (and the
+  /// destructor's, once the worker is gone): no lock.
+  std::map<std::string, std::string> held;
   std::vector<std::pair<std::string, int>> failures;
   bool busy = false;  ///< the worker holds a folder out of the queue
   bool stop = false;
@@ -29,16 +38,29 @@ struct FolderSync::Impl {
     for (;;) {
       wake.wait(lock, [this] { return stop || !queue.empty(); });
       if (queue.empty()) return;  // stopping, nothing left
-      std::string dir = std::move(queue.front());
+      Job job = std::move(queue.front());
       queue.pop_front();
       busy = true;
       lock.unlock();
-      const int err = folder_sync_detail::SyncNow(fs, dir);
+      if (!job.hold.file.empty()) Rehold(job.hold);
+      // After the holds, so that their names reach the disk with the same flush.
+      const int err = folder_sync_detail::SyncNow(fs, job.dir);
       lock.lock();
       busy = false;
-      if (err != 0) failures.emplace_back(std::move(dir), err);
+      if (err != 0) failures.emplace_back(std::move(job.dir), err);
       if (queue.empty()) idle.notify_all();
     }
+  }
+
+  /// Holds the file as it stands now, then lets go of what was held before
+  /// (the file system frees it here if nothing else links it).
+  void Rehold(const Hold& hold) {
+    const bool linked = fs.Link(hold.file, hold.as) == 0;
+    if (auto it = held.find(hold.file); it != held.end()) {
+      fs.Unlink(it->second);
+      held.erase(it);
+    }
+    if (linked) held.emplace(hold.file, hold.as);
   }
 };
 
@@ -51,15 +73,21 @@ FolderSync::~FolderSync() {
   }
   impl_->wake.notify_all();
   if (impl_->worker.joinable()) impl_->worker.join();
+  for (const auto& [file, name] : impl_->held) impl_->fs.Unlink(name);
 }
 
-void FolderSync::Request(const std::string& dir) {
+void FolderSync::Request(const std::string& dir, Hold hold) {
   Impl& m = *impl_;
   {
     std::lock_guard lock(m.mutex);
-    for (const std::string& queued : m.queue)
-      if (queued == dir) return;
-    m.queue.push_back(dir);
+    for (Impl::Job& queued : m.queue) {
+      const bool sameHold = hold.file.empty() || queued.hold.file.empty() || queued.hold.file == hold.file;
+      if (queued.dir != dir || !sameHold) continue;
+      // Its turn has not come: the newer hold stands in for the older.
+      if (!hold.file.empty()) queued.hold = std::move(hold);
+      return;
+    }
+    m.queue.push_back({dir, std::move(hold)});
     if (!m.worker.joinable()) m.worker = std::thread([&m] { m.Run(); });
   }
   m.wake.notify_one();

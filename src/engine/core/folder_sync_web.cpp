@@ -15,7 +15,7 @@ FolderSync::FolderSync(FileSystem& fs) : impl_(std::make_unique<Impl>(Impl{fs, {
 
 FolderSync::~FolderSync() = default;
 
-void FolderSync::Request(const std::string& dir) {
+void FolderSync::Request(const std::string& dir, Hold) {
   if (int err = folder_sync_detail::SyncNow(impl_->fs, dir); err != 0) {
     if (!impl_->failures.empty()) impl_->failures += "; ";
     impl_->failures += folder_sync_detail::FailureText(dir, err);

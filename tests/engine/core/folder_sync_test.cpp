@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/file_storage.h"
 #include "engine/core/file_system.h"
@@ -144,4 +147,32 @@ TEST(FileStorage, ASaveReturnsRenamedAndItsFolderSyncIsToldWhenItFails) {
   EXPECT_EQ(s.FinishFolderSyncs(), "");  // told once
   EXPECT_EQ(s.ReadFile("palmclash.dat"), "record two");
   EXPECT_EQ(s.ReadFile("palmclash.dat.bak"), "record one");
+}
+
+TEST(FileStorage, TheBackupIsHeldUnderOneSecondNameUntilTheStorageCloses) {
+  SKIP_WITHOUT_THREADS();
+  TempDir tmp;
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  {
+    FileStorage s({.dataDir = tmp.path, .syncFoldersInBackground = true});
+    for (const char* record : {"one", "two", "three", "four"})
+      ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", record, "palmclash.dat.bak"));
+    EXPECT_EQ(s.FinishFolderSyncs(), "");
+    // The backup is the previous record, and it alone is held: the older
+    // copies were let go of as the holds moved on.
+    EXPECT_EQ(s.ReadFile("palmclash.dat"), "four");
+    EXPECT_EQ(s.ReadFile("palmclash.dat.bak"), "three");
+    const std::vector<std::string> held = names();
+    ASSERT_EQ(held.size(), 3u) << testing::PrintToString(held);
+    EXPECT_EQ(held[0].rfind(".palmclash.dat.bak.held.tmp." + std::to_string(getpid()) + ".", 0), 0u) << held[0];
+    struct stat st{};
+    ASSERT_EQ(::stat((tmp.path + "/palmclash.dat.bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"palmclash.dat", "palmclash.dat.bak"}));
 }

@@ -102,9 +102,9 @@ TEST(FileStorage, AFailedWriteLeavesTheOldFileAndNoTempBehind) {
   testing_support::FaultyFileSystem faults(SystemFileSystem());
   FileStorage s({.dataDir = tmp.path, .fileSystem = &faults});
   ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "old record"));
-  // The disk fills up at the first write of the temporary file (call 3:
-  // the folder's stat, the temporary's open, its write).
-  faults.Arm(3, testing_support::FaultyFileSystem::Fault::NoSpace, testing_support::FaultyFileSystem::Span::Once);
+  // The disk fills up at the first write of the temporary file (call 2:
+  // the temporary's open, its write).
+  faults.Arm(2, testing_support::FaultyFileSystem::Fault::NoSpace, testing_support::FaultyFileSystem::Span::Once);
   FileResult r = s.WriteFileAtomic("palmclash.dat", "a much longer new record");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("No space left"), std::string::npos) << r.error;
