@@ -45,4 +45,18 @@ void BM_SaveRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// The save's own part before the write: the record to its text. write_anchor
+// is handed bytes made before its timing, so this is the share of the save
+// the anchor has no counterpart for.
+void BM_RecordText(benchmark::State& state) {
+  game::PlayerData record;
+  record.SetCoins(12345);
+  record.SetSleepTime(29419466.758333333);
+  for (auto _ : state) {
+    record.SetCoins(record.Coins() + 1);
+    benchmark::DoNotOptimize(record.ToJson());
+  }
+}
+BENCHMARK(BM_RecordText)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -89,6 +89,10 @@ TEST(FileStorage, CreatesPrivateFoldersAndFiles) {
   ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "{}"));
   EXPECT_EQ(Mode(tmp.path + "/a/b/palmclash.dat"), 0600u);
   EXPECT_EQ(s.ReadFile(tmp.path + "/a/b/palmclash.dat"), "{}");
+  // A folder removed under the game is made again by the next save.
+  std::filesystem::remove_all(tmp.path + "/a");
+  ASSERT_TRUE(s.WriteFileAtomic("palmclash.dat", "{}"));
+  EXPECT_EQ(Mode(tmp.path + "/a/b"), 0700u);
   ASSERT_TRUE(s.AppendLine("events.jsonl", "{\"a\":1}"));
   ASSERT_TRUE(s.AppendLine("events.jsonl", "{\"a\":2}"));
   EXPECT_EQ(s.ReadFile("events.jsonl"), "{\"a\":1}\n{\"a\":2}\n");
@@ -234,6 +238,7 @@ TEST(FileStorage, RemovesOnlyTheTemporariesOfWritersThatAreGone) {
                                                 {"/d/.palmclash.dat.tmp.100.1", "dead writer"},
                                                 {"/d/.palmclash.dat.tmp.4242.7", "ours, from before"},
                                                 {"/d/.palmclash.dat.bak.tmp.100.2", "dead writer's backup link"},
+                                                {"/d/.palmclash.dat.bak.held.tmp.100.3", "dead writer's hold"},
                                                 {"/d/palmclash.dat.bak.link.100", "an older build's link"},
                                                 {"/d/.palmclash.dat.tmp.200.1", "a writer still running"},
                                                 {"/d/.palmclash.dat.tmp.x.1", "not one of ours"},
@@ -241,7 +246,8 @@ TEST(FileStorage, RemovesOnlyTheTemporariesOfWritersThatAreGone) {
   fs.running = {200};
   FileStorage s({.dataDir = "/d", .fileSystem = &fs});
   EXPECT_EQ(s.RemoveStaleTemporaries("palmclash.dat"),
-            (std::vector<std::string>{".palmclash.dat.bak.tmp.100.2", ".palmclash.dat.tmp.100.1",
+            (std::vector<std::string>{".palmclash.dat.bak.held.tmp.100.3", ".palmclash.dat.bak.tmp.100.2",
+                                      ".palmclash.dat.tmp.100.1",
                                       ".palmclash.dat.tmp.4242.7", "palmclash.dat.bak.link.100"}));
   std::vector<std::string> left;
   for (const auto& [path, data] : fs.Contents()) left.push_back(path);
