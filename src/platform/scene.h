@@ -140,6 +140,16 @@ class Transform {
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   uint64_t version_ = 0;
+  /// The world matrix and its inverse as last worked out, for the Version()
+  /// they were worked out at: asked again before anything in the chain moved,
+  /// they are the very same numbers (made on first use; most transforms never ask).
+  struct WorldCache {
+    uint64_t version = 0;
+    bool hasInverse = false;
+    Mat4 world, inverse;
+  };
+  mutable std::unique_ptr<WorldCache> cache_;
+  WorldCache& CachedWorld() const;
   void Touch();
 };
 

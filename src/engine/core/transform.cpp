@@ -34,16 +34,26 @@ void Transform::SetLocalScale(Vec3 s) {
   Touch();
 }
 
-Mat4 Transform::LocalToWorld() const {
+Transform::WorldCache& Transform::CachedWorld() const {
+  const uint64_t v = Version();
+  if (!cache_) cache_ = std::make_unique<WorldCache>();
+  else if (cache_->version == v) return *cache_;
+  // Multiplied from this transform up, in the same order every time, so a
+  // cached matrix and a fresh one agree to the bit.
   Mat4 m = Mat4::TRS(localPosition_, localRotation_, localScale_);
   for (const Transform* p = parent_; p; p = p->parent_)
     m = Mat4::TRS(p->localPosition_, p->localRotation_, p->localScale_) * m;
-  return m;
+  cache_->world = m;
+  cache_->version = v;
+  cache_->hasInverse = false;
+  return *cache_;
 }
+
+Mat4 Transform::LocalToWorld() const { return CachedWorld().world; }
 
 Vec3 Transform::Position() const {
   if (!parent_) return localPosition_;
-  return parent_->LocalToWorld().TransformPoint(localPosition_);
+  return parent_->CachedWorld().world.TransformPoint(localPosition_);
 }
 
 void Transform::SetPosition(Vec3 p) {
@@ -72,10 +82,15 @@ void Transform::LookAt(Vec3 target, Vec3 up) {
   SetRotation(Quat::LookRotation(dir, up));
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return LocalToWorld().TransformPoint(local); }
+Vec3 Transform::TransformPoint(Vec3 local) const { return CachedWorld().world.TransformPoint(local); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  return LocalToWorld().Inverse().TransformPoint(world);
+  WorldCache& c = CachedWorld();
+  if (!c.hasInverse) {
+    c.inverse = c.world.Inverse();
+    c.hasInverse = true;
+  }
+  return c.inverse.TransformPoint(world);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
