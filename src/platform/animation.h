@@ -231,6 +231,17 @@ class Animator : public Component {
   void SetSpeed(float speed) { speed_ = speed; }
   UpdateMode GetUpdateMode() const { return mode_; }
 
+  /// Whether the bones move when nothing is drawn.
+  enum class Culling {
+    Never,             ///< the pose is written in every world
+    WhenNothingDraws,  ///< the bones only feed drawing: under a renderer that draws nothing
+                       ///< (headless) the states, their times and events run on, no pose is written
+  };
+  /// Only for animators whose bones no collider, camera or rule reads: a
+  /// culled animator leaves them (and AnimatedLocalPose) where they were.
+  void SetCulling(Culling culling) { culling_ = culling; }
+  Culling GetCulling() const { return culling_; }
+
   /// Moves the animation on by `seconds` at once: state machine, pose and
   /// events. Update calls this; tests and previews may too.
   void Advance(float seconds);
@@ -253,7 +264,10 @@ class Animator : public Component {
   std::shared_ptr<const AnimatorController> controller_;
   UpdateMode mode_;
   float speed_ = 1;
+  Culling culling_ = Culling::Never;
   std::unique_ptr<Impl> impl_;
+  bool Culled() const;
+  void WritePose();
 };
 
 // --- Data ---

@@ -6,6 +6,8 @@
 
 #include "platform/animation.h"
 #include "platform/log.h"
+#include "platform/rendering.h"
+#include "platform/services.h"
 
 namespace pc {
 
@@ -293,6 +295,26 @@ void Animator::Advance(float seconds) {
     }
   }
 
+  if (!Culled()) WritePose();
+  if (events.empty()) return;
+  std::vector<Ref<Component>> receivers;
+  for (auto& comp : gameObject().Components())
+    if (dynamic_cast<AnimationEventReceiver*>(comp.get())) receivers.push_back(comp->GetRef());
+  for (const auto& e : events)
+    for (auto& r : receivers) {
+      Component* comp = r.Get();
+      if (comp && comp->Enabled()) dynamic_cast<AnimationEventReceiver*>(comp)->OnAnimationEvent(e);
+    }
+}
+
+bool Animator::Culled() const {
+  if (culling_ == Culling::Never) return false;
+  const Renderer* renderer = services().renderer;
+  return !renderer || renderer->IsNull();
+}
+
+void Animator::WritePose() {
+  Impl& im = *impl_;
   // The pose: every driven bone from the current state, blended into the next.
   float w = im.fading ? std::clamp(im.fadeElapsed / im.fadeDuration, 0.0f, 1.0f) : 0.0f;
   // Where each state's clip is, looked up once for every bone.
@@ -340,16 +362,6 @@ void Animator::Advance(float seconds) {
       bone->transform().SetLocalRotation(rot);
     }
   }
-
-  if (events.empty()) return;
-  std::vector<Ref<Component>> receivers;
-  for (auto& comp : gameObject().Components())
-    if (dynamic_cast<AnimationEventReceiver*>(comp.get())) receivers.push_back(comp->GetRef());
-  for (const auto& e : events)
-    for (auto& r : receivers) {
-      Component* comp = r.Get();
-      if (comp && comp->Enabled()) dynamic_cast<AnimationEventReceiver*>(comp)->OnAnimationEvent(e);
-    }
 }
 
 bool Animator::AnimatedLocalPose(const Transform& bone, Vec3& position, Quat& rotation) const {

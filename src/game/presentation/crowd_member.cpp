@@ -87,8 +87,10 @@ pc::SceneObject& BuildMember(pc::World& world, pc::Transform* parent, const Part
   // What a flying fighter runs into: the whole figure, standing.
   root.AddComponent<pc::CapsuleCollider>(
       pc::CapsuleCollider::Def{.radius = 0.55f, .height = 3.0f, .center = {0, 1.55f, 0}, .isTrigger = true});
-  // The bones are there, so the animator finds them when it wakes.
-  root.AddComponent<pc::Animator>(controller);
+  // The bones are there, so the animator finds them when it wakes. Only the
+  // meshes below read them (the collider stands on the root), so a run that
+  // draws nothing keeps the crowd's states and events and skips its poses.
+  root.AddComponent<pc::Animator>(controller).SetCulling(pc::Animator::Culling::WhenNothingDraws);
   root.AddComponent<Crowd>(deps);
   return root;
 }
