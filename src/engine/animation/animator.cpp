@@ -39,6 +39,9 @@ struct Animator::Impl {
   /// state, and not back into it unless allowed), in the controller's order.
   const AnimatorState* transitionsOf = nullptr;
   std::vector<const AnimatorTransition*> transitionsOut;
+  /// Per controller transition: the parameter each condition reads (the
+  /// last of that name; -1 when none has it), found once.
+  std::vector<std::vector<int>> conditionParams;
   bool fading = false;
   float fadeElapsed = 0, fadeDuration = 0;
 
@@ -224,6 +227,18 @@ void Animator::Advance(float seconds) {
   // The state machine: first transition that holds wins.
   if (!im.fading) {
     const AnimatorController& c = *controller_;
+    if (im.conditionParams.size() != c.transitions.size()) {
+      im.conditionParams.clear();
+      for (const auto& tr : c.transitions) {
+        std::vector<int>& params = im.conditionParams.emplace_back();
+        for (const auto& cond : tr.conditions) {
+          int i = -1;
+          for (size_t k = 0; k < c.parameters.size(); ++k)
+            if (c.parameters[k].name == cond.parameter) i = static_cast<int>(k);
+          params.push_back(i);
+        }
+      }
+    }
     if (im.transitionsOf != im.current.state) {
       im.transitionsOf = im.current.state;
       im.transitionsOut.clear();
@@ -240,10 +255,10 @@ void Animator::Advance(float seconds) {
       if (tr.exitTime ? norm < *tr.exitTime : (tr.conditions.empty() && norm < 1.0f)) continue;
       bool holds = true;
       std::vector<int> consumed;
-      for (const auto& cond : tr.conditions) {
-        int i = -1;
-        for (size_t k = 0; k < c.parameters.size(); ++k)
-          if (c.parameters[k].name == cond.parameter) i = static_cast<int>(k);
+      const std::vector<int>& params = im.conditionParams[static_cast<size_t>(&tr - c.transitions.data())];
+      for (size_t n = 0; n < tr.conditions.size(); ++n) {
+        const AnimatorCondition& cond = tr.conditions[n];
+        const int i = params[n];
         if (i < 0) {
           holds = false;
           break;
