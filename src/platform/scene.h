@@ -578,10 +578,11 @@ class World {
   std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> out;
     const auto& all = ComponentsOfType(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    out.reserve(all.size());
     for (Component* c : all) {
       const SceneObject& o = c->gameObject();
       if (o.IsDestroyed() || (!includeInactive && !o.ActiveInHierarchy())) continue;
-      out.push_back(dynamic_cast<T*>(c));
+      out.push_back(static_cast<T*>(c));  // the list holds only T's
     }
     return out;
   }

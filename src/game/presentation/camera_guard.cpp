@@ -30,13 +30,13 @@ pc::Vec3 KeepClear(pc::Vec3 camera, const std::vector<StandingObstacle>& figures
 }
 
 void CameraGuard::LateUpdate() {
-  std::vector<StandingObstacle> figures;
-  for (pc::SceneObject* o : world().FindObjectsWithTag("Crowd")) figures.push_back({.base = o->transform().Position()});
-  std::vector<BodyObstacle> bodies;
+  figures_.clear();
+  for (pc::SceneObject* o : world().FindObjectsWithTag("Crowd")) figures_.push_back({.base = o->transform().Position()});
+  bodies_.clear();
   for (pc::RigidBody* b : world().FindComponents<pc::RigidBody>())
-    if (b->Enabled()) bodies.push_back({.centre = b->Position()});
+    if (b->Enabled()) bodies_.push_back({.centre = b->Position()});
   const pc::Vec3 now = transform().Position();
-  const pc::Vec3 clear = KeepClear(now, figures, bodies);
+  const pc::Vec3 clear = KeepClear(now, figures_, bodies_);
   if (!(clear == now)) transform().SetPosition(clear);
 }
 

@@ -34,6 +34,11 @@ pc::Vec3 KeepClear(pc::Vec3 camera, const std::vector<StandingObstacle>& figures
 class CameraGuard : public pc::Component {
  public:
   void LateUpdate() override;
+
+ private:
+  // Refilled every frame; kept so their room is not asked for again each time.
+  std::vector<StandingObstacle> figures_;
+  std::vector<BodyObstacle> bodies_;
 };
 
 }  // namespace game
