@@ -104,6 +104,8 @@ struct Physics::Impl {
   std::vector<physics_detail::PendingContact> pending;
   int64_t steps = 0;
   double simulated = 0;
+  /// WriteBack's bodies by depth, refilled every step (kept for its room).
+  std::vector<std::pair<int, physics_detail::Entry*>> writeOrder;
 
   // Registration (called by the components).
   void AddCollider(Collider* c);

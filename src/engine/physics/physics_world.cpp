@@ -496,7 +496,8 @@ void Physics::Impl::Step(float dt) {
 
 void Physics::Impl::WriteBack() {
   // Parents first, so a child's recorded version is taken after its parent moved.
-  std::vector<std::pair<int, Entry*>> order;
+  std::vector<std::pair<int, Entry*>>& order = writeOrder;
+  order.clear();
   for (auto& up : entries) {
     Entry* e = up.get();
     if (e->body && !e->body->def_.isKinematic) order.emplace_back(DepthOf(e->body->transform()), e);
