@@ -192,6 +192,12 @@ class AnimationEventReceiver {
   virtual void OnAnimationEvent(const AnimationEvent& event) = 0;
 };
 
+/// Whether bones that only feed drawing are posed in a world that draws nothing.
+enum class PoseCulling {
+  Never,             ///< the bones are posed in every world
+  WhenNothingDraws,  ///< under a renderer that draws nothing (headless) they are left alone
+};
+
 class Animator : public Component {
  public:
   enum class UpdateMode {
@@ -231,16 +237,11 @@ class Animator : public Component {
   void SetSpeed(float speed) { speed_ = speed; }
   UpdateMode GetUpdateMode() const { return mode_; }
 
-  /// Whether the bones move when nothing is drawn.
-  enum class Culling {
-    Never,             ///< the pose is written in every world
-    WhenNothingDraws,  ///< the bones only feed drawing: under a renderer that draws nothing
-                       ///< (headless) the states, their times and events run on, no pose is written
-  };
-  /// Only for animators whose bones no collider, camera or rule reads: a
-  /// culled animator leaves them (and AnimatedLocalPose) where they were.
-  void SetCulling(Culling culling) { culling_ = culling; }
-  Culling GetCulling() const { return culling_; }
+  /// Only for animators whose bones no collider, camera or rule reads: when
+  /// culled, the states, their times and events run on, but no pose is
+  /// written (the bones and AnimatedLocalPose stay where they were).
+  void SetCulling(PoseCulling culling) { culling_ = culling; }
+  PoseCulling GetCulling() const { return culling_; }
 
   /// Moves the animation on by `seconds` at once: state machine, pose and
   /// events. Update calls this; tests and previews may too.
@@ -264,9 +265,8 @@ class Animator : public Component {
   std::shared_ptr<const AnimatorController> controller_;
   UpdateMode mode_;
   float speed_ = 1;
-  Culling culling_ = Culling::Never;
+  PoseCulling culling_ = PoseCulling::Never;
   std::unique_ptr<Impl> impl_;
-  bool Culled() const;
   void WritePose();
 };
 

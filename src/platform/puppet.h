@@ -81,6 +81,11 @@ class Puppet : public Component {
   void SetKinematic(bool kinematic);
   bool IsKinematic() const;
 
+  /// Only for puppets whose bones no collider, camera or rule reads: when
+  /// culled, the muscles are simulated as ever but the bones are not put
+  /// where they are (they keep the animated pose).
+  void SetCulling(PoseCulling culling);
+
   /// Goes limp for good (pin weight 0, joints kept, kinematic off).
   void Kill();
   /// False once Kill has taken effect (at once).

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <set>
 
+#include "engine/animation/pose_culling.h"
 #include "platform/animation.h"
 #include "platform/log.h"
-#include "platform/rendering.h"
-#include "platform/services.h"
 
 namespace pc {
 
@@ -310,7 +309,7 @@ void Animator::Advance(float seconds) {
     }
   }
 
-  if (!Culled()) WritePose();
+  if (!PoseCulled(culling_, services())) WritePose();
   if (events.empty()) return;
   std::vector<Ref<Component>> receivers;
   for (auto& comp : gameObject().Components())
@@ -320,12 +319,6 @@ void Animator::Advance(float seconds) {
       Component* comp = r.Get();
       if (comp && comp->Enabled()) dynamic_cast<AnimationEventReceiver*>(comp)->OnAnimationEvent(e);
     }
-}
-
-bool Animator::Culled() const {
-  if (culling_ == Culling::Never) return false;
-  const Renderer* renderer = services().renderer;
-  return !renderer || renderer->IsNull();
 }
 
 void Animator::WritePose() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/pose_culling.h"
 #include "platform/log.h"
 #include "platform/puppet.h"
 #include "platform/services.h"
@@ -56,6 +57,7 @@ struct Puppet::Impl {
   bool built = false;
   bool havePrev = false;
   bool simulated = false;  ///< physics is installed
+  PoseCulling culling = PoseCulling::Never;
 
   RigidBody* BodyOf(const Muscle& m) const { return static_cast<RigidBody*>(m.body.Get()); }
 
@@ -235,6 +237,7 @@ void Puppet::FixedUpdate() {
 void Puppet::LateUpdate() {
   Impl& im = *impl_;
   if (im.kinematic || !im.simulated) return;  // the bones already show the animation
+  if (PoseCulled(im.culling, services())) return;
   // Parents first (the muscles are in skeleton order), so children land last.
   for (auto& m : im.muscles) {
     SceneObject* o = m.object.Get();
@@ -244,6 +247,8 @@ void Puppet::LateUpdate() {
     bone->SetRotation(o->transform().Rotation());
   }
 }
+
+void Puppet::SetCulling(PoseCulling culling) { impl_->culling = culling; }
 
 void Puppet::SetPinWeight(float weight) {
   if (!impl_->alive) return;

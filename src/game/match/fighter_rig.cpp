@@ -89,6 +89,10 @@ pc::SceneObject& BuildFighter(pc::World& world, pc::Transform* parent, const Cha
   }
   pc::SceneObject& puppetObj = world.CreateObject("PuppetMaster", &root.transform());
   auto& puppet = puppetObj.AddComponent<pc::Puppet>(std::move(def), hips, &animator);
+  // The bones carry only what is drawn (the fighter's looks, the aura): the
+  // colliders, the camera's target and the rules go by the muscles. So a run
+  // that draws nothing does not put the bones where the muscles are.
+  puppet.SetCulling(pc::PoseCulling::WhenNothingDraws);
 
   pc::SceneObject* headMuscle = puppet.MuscleFor("Head");
   auto* capsule = headMuscle ? headMuscle->GetComponent<pc::CapsuleCollider>() : nullptr;

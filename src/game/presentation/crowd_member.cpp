@@ -90,7 +90,7 @@ pc::SceneObject& BuildMember(pc::World& world, pc::Transform* parent, const Part
   // The bones are there, so the animator finds them when it wakes. Only the
   // meshes below read them (the collider stands on the root), so a run that
   // draws nothing keeps the crowd's states and events and skips its poses.
-  root.AddComponent<pc::Animator>(controller).SetCulling(pc::Animator::Culling::WhenNothingDraws);
+  root.AddComponent<pc::Animator>(controller).SetCulling(pc::PoseCulling::WhenNothingDraws);
   root.AddComponent<Crowd>(deps);
   return root;
 }
