@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/rig_scene.h"
 #include "platform/animation.h"
 #include "platform/services.h"
 
@@ -72,6 +73,36 @@ TEST(Animator, SwitchesClipOnParameterAndFiresEachEventOnceAtItsTime) {
   EXPECT_NEAR(log.times[1] - start, 1.0, 1.0 / 60 + 1e-4);
   EXPECT_EQ(anim.CurrentStateName(), "slap");
   EXPECT_GT(anim.NormalizedTime(), 1.0f);
+}
+
+// A culled animator poses nothing where nothing draws; its states, their
+// times and its events run on all the same.
+TEST(Animator, CulledPosesOnlyWhereSomethingDraws) {
+  struct Case {
+    const char* what;
+    PoseCulling culling;
+    int renderer;  ///< 0 none, 1 draws, 2 draws nothing
+    bool posed;
+  };
+  for (const Case& c : {Case{"not culled, headless", PoseCulling::Never, 2, true},
+                        Case{"culled, drawn", PoseCulling::WhenNothingDraws, 1, true},
+                        Case{"culled, headless", PoseCulling::WhenNothingDraws, 2, false},
+                        Case{"culled, no renderer", PoseCulling::WhenNothingDraws, 0, false}}) {
+    AnimScene s;
+    testing::StubRenderer renderer(c.renderer == 2);
+    if (c.renderer) s.services.renderer = &renderer;
+    auto& anim = s.body.AddComponent<Animator>(FighterLikeController());
+    anim.SetCulling(c.culling);
+    auto& log = s.body.AddComponent<EventLog>();
+    const Quat rest = s.arm.LocalRotation();
+    anim.SetInteger("animation", 4);
+    s.Run(0.25f);
+    EXPECT_EQ(anim.CurrentStateName(), "slap") << c.what;
+    if (c.posed) EXPECT_NEAR(Quat::Angle(s.arm.LocalRotation(), Quat::Euler(-45, 0, 0)), 0, 3.0f) << c.what;
+    else EXPECT_EQ(s.arm.LocalRotation(), rest) << c.what;
+    s.Run(1.0f);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"OnHandForward", "OnAnimationComplete"})) << c.what;
+  }
 }
 
 TEST(Animator, TriggerIsConsumedAndCrossfadeBlends) {

@@ -112,6 +112,37 @@ TEST(Puppet, VisibleBonesFollowTheBodies) {
   }
 }
 
+// Where nothing draws, a culled puppet leaves its bones in the animated pose,
+// and the bodies move exactly as an unculled twin's do.
+TEST(Puppet, CulledBonesKeepTheAnimationAndTheBodiesTheirCourse) {
+  struct Outcome {
+    std::vector<Vec3> bodies;
+    Quat arm, animatedArm;
+  };
+  auto run = [](PoseCulling culling) {
+    RigScene s;
+    testing::StubRenderer headless(true);
+    s.services.renderer = &headless;
+    Fighter f = s.AddFighter({0, 0, 0});
+    f.puppet->SetCulling(culling);
+    f.animator->SetInteger("animation", 1);
+    s.Run(0.7f);
+    f.puppet->MuscleFor("Head")->GetComponent<RigidBody>()->ApplyImpulse({15, 0, 0});
+    s.Run(0.3f);
+    Outcome out;
+    for (int i = 0; i < f.puppet->MuscleCount(); ++i) out.bodies.push_back(f.puppet->Body(i)->Position());
+    Transform* arm = Skeleton(*f.skeleton).Find("RightUpperArm");
+    Vec3 unused;
+    out.arm = arm->LocalRotation();
+    EXPECT_TRUE(f.animator->AnimatedLocalPose(*arm, unused, out.animatedArm));
+    return out;
+  };
+  const Outcome placed = run(PoseCulling::Never), culled = run(PoseCulling::WhenNothingDraws);
+  EXPECT_EQ(culled.bodies, placed.bodies);
+  EXPECT_EQ(culled.arm, culled.animatedArm);
+  EXPECT_FALSE(placed.arm == placed.animatedArm);  // there the bone shows the body
+}
+
 TEST(Puppet, KinematicFollowsAnimationExactly) {
   RigScene s;
   Fighter f = s.AddFighter({0, 0, 0});

@@ -6,6 +6,7 @@
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/puppet.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/services.h"
 
@@ -42,6 +43,21 @@ inline std::shared_ptr<AnimatorController> SwingController() {
   c->defaultState = "idle";
   return c;
 }
+
+/// A renderer that draws, or one that draws nothing (as headless), for what
+/// only drawing reads.
+class StubRenderer final : public Renderer {
+ public:
+  explicit StubRenderer(bool drawsNothing) : drawsNothing_(drawsNothing) {}
+  int ViewportWidth() const override { return 540; }
+  int ViewportHeight() const override { return 960; }
+  bool IsNull() const override { return drawsNothing_; }
+  void SubmitUi(const UiDrawList&) override {}
+  bool Screenshot(const std::string&, std::string*) override { return false; }
+
+ private:
+  bool drawsNothing_;
+};
 
 struct Fighter {
   SceneObject* root = nullptr;

@@ -1,6 +1,9 @@
 // Rotations, world and local poses, the child tree.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "platform/scene.h"
 #include "platform/services.h"
 
@@ -88,4 +91,52 @@ TEST(TransformTree, FindSiblingsAndVersion) {
   v = txt.transform().Version();
   other.transform().SetLocalPosition({5, 0, 0});
   EXPECT_EQ(txt.transform().Version(), v);  // a sibling did not
+}
+
+// The world pose a transform hands out is worked out again whenever anything
+// in its chain moved since: a twin chain built fresh from the same numbers
+// answers the very same bits after every kind of change.
+TEST(TransformTree, WorldPoseFollowsEveryChangeInTheChain) {
+  Services s;
+  World w(s);
+  auto chain = [&w](const char* name) {
+    auto& top = w.CreateObject(std::string(name) + "Top");
+    auto& mid = w.CreateObject("mid", &top.transform());
+    auto& leaf = w.CreateObject("leaf", &mid.transform());
+    top.transform().SetLocalPosition({1, 2, 3});
+    mid.transform().SetLocalEulerAngles({10, 20, 30});
+    leaf.transform().SetLocalPosition({0.5f, -1, 2});
+    return std::array<Transform*, 3>{&top.transform(), &mid.transform(), &leaf.transform()};
+  };
+  auto cached = chain("cached");
+  auto& elsewhere = w.CreateObject("elsewhere");
+  elsewhere.transform().SetLocalPosition({-4, 0, 1});
+  struct Change {
+    const char* what;
+    void (*apply)(std::array<Transform*, 3>&, Transform& elsewhere);
+  };
+  const Change changes[] = {
+      {"top moves", [](auto& c, Transform&) { c[0]->SetLocalPosition({3, -1, 0}); }},
+      {"middle turns", [](auto& c, Transform&) { c[1]->SetLocalEulerAngles({0, 45, 0}); }},
+      {"top scales", [](auto& c, Transform&) { c[0]->SetLocalScale({2, 1, 0.5f}); }},
+      {"leaf set in world space", [](auto& c, Transform&) { c[2]->SetPosition({7, 7, 7}); }},
+      {"middle goes under another", [](auto& c, Transform& e) { c[1]->SetParent(&e, false); }},
+      {"the other moves", [](auto&, Transform& e) { e.SetLocalEulerAngles({0, 0, 90}); }},
+  };
+  for (const Change& change : changes) {
+    // Ask first, so a stale answer would be there to hand out.
+    (void)cached[2]->Position();
+    (void)cached[1]->InverseTransformPoint({1, 1, 1});
+    change.apply(cached, elsewhere.transform());
+    auto fresh = chain("fresh");
+    fresh[0]->SetLocalPosition(cached[0]->LocalPosition());
+    fresh[0]->SetLocalRotation(cached[0]->LocalRotation());
+    fresh[0]->SetLocalScale(cached[0]->LocalScale());
+    if (cached[1]->Parent() != cached[0]) fresh[1]->SetParent(cached[1]->Parent(), false);
+    fresh[1]->SetLocalRotation(cached[1]->LocalRotation());
+    fresh[2]->SetLocalPosition(cached[2]->LocalPosition());
+    EXPECT_EQ(cached[2]->Position(), fresh[2]->Position()) << change.what;
+    EXPECT_EQ(cached[1]->InverseTransformPoint({1, 1, 1}), fresh[1]->InverseTransformPoint({1, 1, 1})) << change.what;
+    EXPECT_EQ(cached[2]->TransformPoint({0, 1, 0}), fresh[2]->TransformPoint({0, 1, 0})) << change.what;
+  }
 }
