@@ -759,8 +759,9 @@ struct GlRenderer::Impl {
         glDisable(GL_SCISSOR_TEST);
       }
       // Runs of solid, full-alpha triangles (panels, bars, the banner) go
-      // without blending: the same pixels, with no read of what is under them,
-      // and the driver may drop what it had binned behind a tile they cover.
+      // without blending: the same pixels, with no read of what is under them.
+      // (Mesa's software driver drops what it binned behind a tile they cover
+      // only when no depth buffer is bound, and the window always has one.)
       const size_t end = size_t(cmd.firstIndex) + cmd.indexCount / 3 * 3;
       for (size_t run = cmd.firstIndex; run < end;) {
         const auto opaqueAt = [&](size_t t) { return !cmd.renderTexture && OpaqueTriangle(ui_list, cmd, t); };
