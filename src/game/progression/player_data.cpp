@@ -1,6 +1,5 @@
 #include "game/progression/player_data.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -60,33 +59,7 @@ pc::Json PlayerData::ToJsonValue() const {
   return j;
 }
 
-namespace {
-void AppendJson(std::string& out, bool value) { out += value ? "true" : "false"; }
-void AppendJson(std::string& out, int32_t value) {
-  char digits[16];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-// The one double in the record goes through the library's own writer, so the
-// text is the one ToJsonValue().dump() gives.
-void AppendJson(std::string& out, double value) { out += pc::Json(value).dump(); }
-}  // namespace
-
-// Written straight from the fields: the same text as ToJsonValue().dump()
-// without building the tree first (a save happens in a frame).
-std::string PlayerData::ToJson() const {
-  std::string out;
-  out.reserve(1024);
-  out += '{';
-  ForEachField(*this, [&](const char* key, const auto& value, auto...) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    out += key;  // our own names: nothing in them to escape
-    out += "\":";
-    AppendJson(out, value);
-  });
-  out += '}';
-  return out;
-}
+std::string PlayerData::ToJson() const { return ToJsonValue().dump(); }
 
 namespace {
 
