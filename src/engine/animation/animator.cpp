@@ -39,7 +39,7 @@ struct Animator::Impl {
   const AnimatorState* transitionsOf = nullptr;
   std::vector<const AnimatorTransition*> transitionsOut;
   /// Per controller transition: the parameter each condition reads (the
-  /// last of that name; -1 when none has it), found once.
+  /// last of that name; -1 when none has it), found when the animator is made.
   std::vector<std::vector<int>> conditionParams;
   bool fading = false;
   float fadeElapsed = 0, fadeDuration = 0;
@@ -92,6 +92,15 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller, UpdateM
     : controller_(std::move(controller)), mode_(mode), impl_(std::make_unique<Impl>()) {
   if (!controller_) controller_ = std::make_shared<AnimatorController>();
   for (const auto& p : controller_->parameters) impl_->values.push_back(p.defaultValue);
+  for (const auto& tr : controller_->transitions) {
+    std::vector<int>& params = impl_->conditionParams.emplace_back();
+    for (const auto& cond : tr.conditions) {
+      int i = -1;
+      for (size_t k = 0; k < controller_->parameters.size(); ++k)
+        if (controller_->parameters[k].name == cond.parameter) i = static_cast<int>(k);
+      params.push_back(i);
+    }
+  }
   const AnimatorState* start = controller_->FindState(controller_->defaultState);
   if (!start && !controller_->states.empty()) start = &controller_->states.front();
   impl_->current.state = start;
@@ -226,18 +235,6 @@ void Animator::Advance(float seconds) {
   // The state machine: first transition that holds wins.
   if (!im.fading) {
     const AnimatorController& c = *controller_;
-    if (im.conditionParams.size() != c.transitions.size()) {
-      im.conditionParams.clear();
-      for (const auto& tr : c.transitions) {
-        std::vector<int>& params = im.conditionParams.emplace_back();
-        for (const auto& cond : tr.conditions) {
-          int i = -1;
-          for (size_t k = 0; k < c.parameters.size(); ++k)
-            if (c.parameters[k].name == cond.parameter) i = static_cast<int>(k);
-          params.push_back(i);
-        }
-      }
-    }
     if (im.transitionsOf != im.current.state) {
       im.transitionsOf = im.current.state;
       im.transitionsOut.clear();

@@ -222,7 +222,7 @@ void World::Impl::FlushDestroyed(bool notifySystems) {
       for (Transform* child : o->transform_.children_)
         if (!seen.count(child->object_)) {
           child->parent_ = nullptr;
-          child->cache_.reset();
+          child->Touch();  // its world pose, and its children's, lost a parent
           world.Destroy(*child->object_);
         }
     for (SceneObject* o : doomed) {
